@@ -1,0 +1,1 @@
+// Framework classes; filled in with the framework.

@@ -1,0 +1,121 @@
+// Where pixels go and input comes from. The system layer owns all behaviour;
+// a host only shows surfaces and reports raw input in screen coordinates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dlr::host {
+
+using SurfaceId = std::uint32_t;
+constexpr SurfaceId kNoSurface = 0;
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+struct Size {
+  int w = 0;
+  int h = 0;
+};
+
+enum class SurfaceKind {
+  TopLevel,  // a window with a desktop entry (no decoration: we draw our own caption)
+  Popup,     // a drop-down list or menu: above its owner, no desktop entry
+  Tooltip,   // like a popup, never takes input focus
+};
+
+// Pixels are 0x00RRGGBB, one uint32 each, rows top-down.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // 0xAARRGGBB; alpha 0 is transparent
+  int hotX = 0;
+  int hotY = 0;
+};
+
+enum class SystemCursor { Arrow, IBeam, Wait, Cross, Hand, SizeAll, No, Help };
+
+enum Modifier : std::uint32_t {
+  kModShift = 1,
+  kModCtrl = 2,
+  kModAlt = 4,
+};
+
+enum class EventType {
+  PointerMove,
+  ButtonDown,
+  ButtonUp,
+  Wheel,
+  KeyDown,  // vk holds a virtual-key code of the system interface
+  KeyUp,
+  Text,       // text holds UTF-8 typed text (printable characters only)
+  CloseRequest,  // the desktop asks a top-level surface to close
+  FocusLost,     // the desktop took keyboard focus from our surfaces
+  Quit,          // the session ends
+};
+
+enum class Button { Left = 1, Middle = 2, Right = 3 };
+
+struct Event {
+  EventType type = EventType::PointerMove;
+  SurfaceId surface = kNoSurface;
+  int x = 0;  // screen coordinates, for pointer events
+  int y = 0;
+  Button button = Button::Left;
+  int wheel = 0;  // positive away from the user, in notches
+  int vk = 0;
+  bool repeat = false;
+  std::uint32_t mods = 0;
+  std::string text;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual const char* name() const = 0;
+  virtual Size screenSize() const = 0;
+  // Dots per inch of the screen; 96 is scale 1.
+  virtual int dpi() const = 0;
+
+  virtual SurfaceId createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) = 0;
+  virtual void destroySurface(SurfaceId id) = 0;
+  virtual void setSurfaceRect(SurfaceId id, const Rect& screenRect) = 0;
+  virtual void showSurface(SurfaceId id, bool visible) = 0;
+  virtual void raiseSurface(SurfaceId id) = 0;
+  virtual void setSurfaceTitle(SurfaceId id, const std::string& title) = 0;
+  virtual void setSurfaceIcon(SurfaceId id, const Image& icon) = 0;
+  // Copies the given rectangles of a surface's pixels to the screen. The
+  // pixel buffer has the surface's size; rects are in surface coordinates.
+  virtual void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
+                       std::span<const Rect> dirty) = 0;
+  virtual void setKeyboardFocus(SurfaceId id) = 0;
+
+  // Takes the next input event, if any, without waiting.
+  virtual bool pollEvent(Event& out) = 0;
+  // Waits until an event is available or timeoutMs passed (-1: no limit).
+  // Returns false when nothing can ever arrive (a headless host with no
+  // script left), so a modal loop can end instead of hanging.
+  virtual bool waitEvent(std::int64_t timeoutMs) = 0;
+  // Milliseconds on the host's clock (virtual on the headless host).
+  virtual std::int64_t nowMs() = 0;
+
+  // Pointer capture: pointer events keep coming while outside our surfaces.
+  virtual void setCapture(bool on) = 0;
+  virtual void setCursor(SystemCursor cursor) = 0;
+  virtual void setCursorImage(const Image& image) = 0;
+
+  virtual std::string clipboardText() = 0;  // UTF-8
+  virtual void setClipboardText(const std::string& utf8) = 0;
+
+  virtual void beep() = 0;
+};
+
+}  // namespace dlr::host

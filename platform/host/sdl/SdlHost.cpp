@@ -1,0 +1,1 @@
+// Desktop host; filled in with the SDL host.
