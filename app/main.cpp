@@ -1,6 +1,21 @@
+// Starts the system layer on the desktop and runs the application object.
 #include <cstdio>
+#include <string>
+
+#include <afxwin.h>
+
+#include "host/sdl/SdlHost.h"
+#include "win32/System.h"
 
 int main() {
-  std::puts("Dialora: the platform layer is built; the program itself is not there yet.");
-  return 0;
+  std::string error;
+  std::unique_ptr<dlr::host::Host> host = dlr::host::createSdlHost(error);
+  if (!host) {
+    std::fprintf(stderr, "dialora: %s\n", error.c_str());
+    return 1;
+  }
+  dlr::System::start(std::move(host));
+  int status = AfxWinMain();
+  dlr::System::stop();
+  return status < 0 ? 1 : 0;
 }

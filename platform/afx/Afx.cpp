@@ -1,1 +1,7 @@
-// Framework classes; filled in with the framework.
+#include "Afx.h"
+
+HINSTANCE AFXAPI AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
+
+HINSTANCE AFXAPI AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
+
+HINSTANCE AFXAPI AfxFindResourceHandle(LPCSTR /*lpszName*/, LPCSTR /*lpszType*/) { return AfxGetResourceHandle(); }

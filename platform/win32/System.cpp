@@ -24,12 +24,15 @@ void System::stop() { instance().reset(); }
 System* System::current() { return instance().get(); }
 
 System::System(std::unique_ptr<host::Host> host) : host_(std::move(host)) {
-  gdi_ = std::make_unique<gdi::GdiState>();
+  gdi_ = std::make_unique<gdi::GdiState>(host_ ? host_->dpi() : 96);
   kernel_ = std::make_unique<kernel::KernelState>();
   user_ = std::make_unique<user::UserState>();
 }
 
 System::~System() {
+  // The framework refers to windows and objects by handle only: it goes
+  // before them.
+  framework_.reset();
   // Windows go first: their destruction releases device contexts and objects.
   user_.reset();
   kernel_.reset();

@@ -19,6 +19,13 @@ namespace kernel {
 class KernelState;
 }
 
+// State of the framework layer above this one. The system only owns it, so
+// that it starts and ends with the windows and objects it refers to.
+class LayerState {
+ public:
+  virtual ~LayerState() = default;
+};
+
 class System {
  public:
   // Starts the layer on a host, replacing any state left from before.
@@ -37,6 +44,8 @@ class System {
   gdi::GdiState& gdi() { return *gdi_; }
   user::UserState& user() { return *user_; }
   kernel::KernelState& kernel() { return *kernel_; }
+  // Empty until the framework layer first needs its state.
+  std::unique_ptr<LayerState>& framework() { return framework_; }
 
  private:
   explicit System(std::unique_ptr<host::Host> host);
@@ -45,6 +54,7 @@ class System {
   std::unique_ptr<gdi::GdiState> gdi_;
   std::unique_ptr<kernel::KernelState> kernel_;
   std::unique_ptr<user::UserState> user_;
+  std::unique_ptr<LayerState> framework_;
 };
 
 }  // namespace dlr

@@ -2,6 +2,7 @@
 // window system (which creates window DCs with a target and a clip).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,27 @@ struct DcTarget {
   POINT origin{0, 0};
   std::vector<RECT> clip;
   HWND window = nullptr;  // the window a GetDC/BeginPaint DC belongs to
+};
+
+// What SaveDC keeps and RestoreDC brings back.
+struct SavedDcState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HBITMAP bitmap = nullptr;
+  int rop2 = R2_COPYPEN;
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0;
+  int bkMode = OPAQUE;
+  UINT textAlign = 0;
+  int arcDirection = AD_COUNTERCLOCKWISE;
+  POINT position{0, 0};
+  POINT viewportOrg{0, 0};
+  POINT brushOrg{0, 0};
+  COLORREF dcBrushColor = 0;
+  COLORREF dcPenColor = 0;
+  std::vector<RECT> clip;
+  bool clipNarrowed = false;
 };
 
 struct DeviceContext {
@@ -41,16 +63,26 @@ struct DeviceContext {
   // coordinates; the effective clip is target.clip intersected with it.
   std::vector<RECT> clip;
   bool clipNarrowed = false;
+
+  // A memory DC whose selected bitmap is monochrome: every colour drawn is
+  // first mapped to black or white.
+  bool monochrome = false;
+  POINT brushOrg{0, 0};
+  COLORREF dcBrushColor = RGB(255, 255, 255);  // colour of the DC_BRUSH stock object
+  COLORREF dcPenColor = RGB(0, 0, 0);          // colour of the DC_PEN stock object
+  std::vector<SavedDcState> saved;             // SaveDC stack, oldest first
 };
 
 // Entry points for the other areas of the layer.
 // Creates a DC drawing into `target`; it counts as a live DC until released.
 HDC createDC(DcTarget target);
-// Releases a DC made by createDC; false for a stale or foreign handle.
+// Releases a DC made by createDC; false for a stale or foreign handle, and
+// for a memory DC (those go through DeleteDC).
 bool releaseDC(HDC dc);
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
-// The effective clip of a DC in surface coordinates.
+// The effective clip of a DC in surface coordinates: disjoint rectangles,
+// all inside the surface.
 std::vector<RECT> effectiveClip(const DeviceContext& dc);
 // The logical font description of a font handle, or null.
 const LOGFONTA* fontDescription(HFONT font);
@@ -58,5 +90,13 @@ const LOGFONTA* fontDescription(HFONT font);
 std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap);
 // Creates a bitmap object from 0x00RRGGBB pixels (used by resource loading).
 HBITMAP createBitmapFromPixels(int width, int height, const std::uint32_t* pixels);
+// Creates a font object holding `lf` (CreateFontIndirectA calls this);
+// null when the system is not running.
+HFONT createFontObject(const LOGFONTA& lf);
+// Surface position of logical (0, 0): the target origin plus the viewport origin.
+POINT deviceOrigin(const DeviceContext& dc);
+// The pixel value that drawing colour `c` takes on this DC's surface
+// (black or white on a monochrome bitmap).
+std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c);
 
 }  // namespace dlr::gdi

@@ -1,11 +1,71 @@
-// State of the gdi area, owned by the System object.
+// State of the gdi area, owned by the System object: the object and DC
+// tables, the stock objects and the system colours.
 #pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "DeviceContext.h"
+#include "FontEngine.h"
+#include "GdiObject.h"
+#include "win32/common/HandleTable.h"
 
 namespace dlr::gdi {
 
+constexpr int kSysColorCount = 31;
+constexpr int kStockObjectCount = 20;
+
 class GdiState {
  public:
-  GdiState() = default;
+  // `dpi` scales the stock fonts (96 is scale 1).
+  explicit GdiState(int dpi = 96);
+  ~GdiState();
+  GdiState(const GdiState&) = delete;
+  GdiState& operator=(const GdiState&) = delete;
+
+  HandleTable<GdiObject>& objects() { return objects_; }
+  HandleTable<DeviceContext>& dcs() { return dcs_; }
+  // Resolved fonts and their glyph caches.
+  FontEngine& fonts() { return fonts_; }
+
+  GdiObject* object(const void* handle) const;
+  // The object if it is of `kind`, else null.
+  GdiObject* object(const void* handle, ObjectKind kind) const;
+  DeviceContext* dc(const void* handle) const;
+
+  // A stock object by its GetStockObject index, or null.
+  HGDIOBJ stockObject(int index) const;
+  // The 1 x 1 monochrome bitmap of a fresh memory DC.
+  HBITMAP defaultBitmap() const { return defaultBitmap_; }
+
+  COLORREF sysColor(int index) const;
+  HBRUSH sysColorBrush(int index) const;
+  bool setSysColor(int index, COLORREF color);
+
+  // Objects counted as live: everything that is not stock.
+  std::size_t liveObjectCount() const { return objects_.size() - permanent_; }
+
+  // A DC state starts or stops naming an object (see GdiObject::selections).
+  void retain(const void* handle, std::uintptr_t dcHandle);
+  void release(const void* handle);
+
+ private:
+  std::uintptr_t addPermanent(GdiObject object);
+
+  HandleTable<GdiObject> objects_{HandleKind::GdiObject};
+  HandleTable<DeviceContext> dcs_{HandleKind::DeviceContext};
+  std::array<HGDIOBJ, kStockObjectCount> stock_{};
+  HBITMAP defaultBitmap_ = nullptr;
+  std::array<COLORREF, kSysColorCount> sysColors_{};
+  std::array<HBRUSH, kSysColorCount> sysBrushes_{};
+  std::size_t permanent_ = 0;
+  FontEngine fonts_;
 };
+
+// The running system's gdi state, or null when the system is not running.
+GdiState* currentGdi();
+
+// The colours of the classic scheme, by COLOR_ index (SysColors.cpp).
+std::array<COLORREF, kSysColorCount> classicSysColors();
 
 }  // namespace dlr::gdi

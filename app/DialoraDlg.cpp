@@ -1,0 +1,68 @@
+#include "DialoraDlg.h"
+
+BEGIN_MESSAGE_MAP(CDialoraDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
+CDialoraDlg::CDialoraDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
+  HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(IDR_MAINICON), RT_GROUP_ICON);
+  m_hIcon = ::LoadIconA(hInst, MAKEINTRESOURCE(IDR_MAINICON));
+}
+
+void CDialoraDlg::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_LINK_UPDATES, m_link); }
+
+BOOL CDialoraDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
+  SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
+
+  m_comboBox.SubclassDlgItem(IDC_BOX_COMBO, this);
+  m_angleCombo.SubclassDlgItem(IDC_COMBO_VALUE, this);
+  m_comboBox.SetBuddy(&m_angleCombo);
+  m_angleCombo.SetAngleBox(&m_comboBox);
+  m_comboBox.EnableBox(TRUE);
+  m_angleCombo.SetWindowText("45");
+  m_comboBox.SetAngle(45.0, TRUE);
+
+  m_editBox.SubclassDlgItem(IDC_BOX_EDIT, this);
+  m_angleEdit.SubclassDlgItem(IDC_EDIT_VALUE, this);
+  m_editBox.SetBuddy(&m_angleEdit);
+  m_angleEdit.SetAngleBox(&m_editBox);
+  m_editBox.EnableBox(TRUE);
+  m_angleEdit.SetWindowText("90");
+  m_editBox.SetAngle(90.0, TRUE);
+
+  m_editBox.SetFillColor(::GetSysColor(COLOR_ACTIVECAPTION));
+
+  m_staticBox.SubclassDlgItem(IDC_BOX_STATIC, this);
+  m_valueText.SubclassDlgItem(IDC_STATIC_VALUE, this);
+  m_staticBox.SetBuddy(&m_valueText);
+  m_staticBox.EnableBox(TRUE);
+  m_valueText.SetWindowText("225");
+  m_staticBox.SetAngle(225.0, TRUE);
+
+  return TRUE;
+}
+
+void CDialoraDlg::OnSysCommand(UINT nID, LPARAM lParam) { Default(); }
+
+void CDialoraDlg::OnPaint() {
+  if (!IsIconic()) {
+    Default();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
+  int cxIcon = ::GetSystemMetrics(SM_CXICON);
+  int cyIcon = ::GetSystemMetrics(SM_CYICON);
+  CRect rect;
+  GetClientRect(&rect);
+  int x = (rect.Width() - cxIcon + 1) / 2;
+  int y = (rect.Height() - cyIcon + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CDialoraDlg::OnQueryDragIcon() { return (HCURSOR)m_hIcon; }

@@ -1,0 +1,58 @@
+#include "FrameworkState.h"
+
+#include "DC.h"
+#include "GdiObject.h"
+#include "Menu.h"
+#include "Wnd.h"
+
+namespace dlr::afx {
+
+namespace {
+void forgetWindow(CWnd& wnd) { wnd.m_hWnd = NULL; }
+void forgetDc(CDC& dc) { dc.m_hDC = dc.m_hAttribDC = NULL; }
+void forgetGdiObject(CGdiObject& object) { object.m_hObject = NULL; }
+void forgetMenu(CMenu& menu) { menu.m_hMenu = NULL; }
+}  // namespace
+
+FrameworkState::FrameworkState()
+    : windows_(forgetWindow), dcs_(forgetDc), gdiObjects_(forgetGdiObject), menus_(forgetMenu) {}
+
+// The system is ending: the program's objects keep living without their
+// handles, which would mean nothing in a system started later.
+FrameworkState::~FrameworkState() = default;
+
+WNDPROC FrameworkState::superProc(HWND hWnd) const {
+  auto it = superProcs_.find(hWnd);
+  return it != superProcs_.end() ? it->second : nullptr;
+}
+
+void FrameworkState::deleteTemporaries(int depth) {
+  windows_.deleteTemporaries(depth);
+  dcs_.deleteTemporaries(depth);
+  gdiObjects_.deleteTemporaries(depth);
+  menus_.deleteTemporaries(depth);
+}
+
+FrameworkState* state() {
+  System* system = System::current();
+  if (system == nullptr) return nullptr;
+  std::unique_ptr<LayerState>& slot = system->framework();
+  if (!slot) slot = std::make_unique<FrameworkState>();
+  return static_cast<FrameworkState*>(slot.get());
+}
+
+DispatchScope::DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
+  if (state_ == nullptr) return;
+  saved_ = state_->currentMessage();
+  state_->setCurrentMessage(msg);
+  state_->enter();
+}
+
+DispatchScope::~DispatchScope() {
+  // The system may have ended inside the handler.
+  if (state_ == nullptr || state() != state_) return;
+  state_->leave();
+  state_->setCurrentMessage(saved_);
+}
+
+}  // namespace dlr::afx

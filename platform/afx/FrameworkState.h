@@ -1,0 +1,101 @@
+// The framework's state for one run of the system: handle maps, the
+// message being handled and the dialog being created. It belongs to the
+// System object, so that every test run starts from nothing.
+#pragma once
+
+#include <unordered_map>
+
+#include "HandleMap.h"
+#include "win32/System.h"
+#include <windows.h>
+
+class CWnd;
+class CDC;
+class CGdiObject;
+class CMenu;
+class CDialog;
+
+namespace dlr::afx {
+
+class FrameworkState : public LayerState {
+ public:
+  FrameworkState();
+  ~FrameworkState() override;
+
+  HandleMap<HWND, CWnd>& windows() { return windows_; }
+  HandleMap<HDC, CDC>& dcs() { return dcs_; }
+  HandleMap<HGDIOBJ, CGdiObject>& gdiObjects() { return gdiObjects_; }
+  HandleMap<HMENU, CMenu>& menus() { return menus_; }
+
+  // The message that the framework's window procedure is handling; what
+  // CWnd::Default passes on.
+  const MSG& currentMessage() const { return currentMessage_; }
+  void setCurrentMessage(const MSG& msg) { currentMessage_ = msg; }
+
+  // How many framework dispatches are running (nested message handling).
+  int depth() const { return depth_; }
+  void enter() { ++depth_; }
+  void leave() { --depth_; }
+
+  // The dialog whose window CreateDialogIndirectParamA is making: the
+  // framework's dialog procedure attaches it to the first window it sees.
+  CDialog* dialogBeingCreated() const { return dialogBeingCreated_; }
+  void setDialogBeingCreated(CDialog* dialog) { dialogBeingCreated_ = dialog; }
+
+  // The procedure a window had before the framework subclassed it, kept
+  // apart from the object so that a window whose object let go of it
+  // without restoring it still reaches its own procedure.
+  WNDPROC superProc(HWND hWnd) const;
+  void setSuperProc(HWND hWnd, WNDPROC proc) { superProcs_[hWnd] = proc; }
+  void forgetSuperProc(HWND hWnd) { superProcs_.erase(hWnd); }
+
+  // Deletes the temporary objects of every map made deeper than `depth`.
+  void deleteTemporaries(int depth);
+
+ private:
+  HandleMap<HWND, CWnd> windows_;
+  HandleMap<HDC, CDC> dcs_;
+  HandleMap<HGDIOBJ, CGdiObject> gdiObjects_;
+  HandleMap<HMENU, CMenu> menus_;
+  MSG currentMessage_{};
+  int depth_ = 0;
+  CDialog* dialogBeingCreated_ = nullptr;
+  std::unordered_map<HWND, WNDPROC> superProcs_;
+};
+
+// The state of the running system, made on first use; null when no system
+// runs (every framework call then fails the way its system call does).
+FrameworkState* state();
+
+// The handling of one message by a message loop: what it makes lives one
+// level deeper than the loop, so the loop's idle time deletes it.
+class NestingScope {
+ public:
+  explicit NestingScope(FrameworkState* state) : state_(state) {
+    if (state_ != nullptr) state_->enter();
+  }
+  ~NestingScope() {
+    if (state_ != nullptr && state() == state_) state_->leave();
+  }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+
+ private:
+  FrameworkState* state_;
+};
+
+// One framework dispatch of a message: nested depth and the current
+// message, both given back when it ends.
+class DispatchScope {
+ public:
+  DispatchScope(FrameworkState* state, const MSG& msg);
+  ~DispatchScope();
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  FrameworkState* state_;
+  MSG saved_{};
+};
+
+}  // namespace dlr::afx

@@ -1,0 +1,102 @@
+// Which framework object stands for a system handle. Permanent objects
+// belong to the program and are only looked up here; temporary ones are
+// made on demand for handles without an object and deleted when the message
+// loop that was running when they were made goes idle.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dlr::afx {
+
+template <class Handle, class Object>
+class HandleMap {
+ public:
+  // Makes an object drop its handle without releasing it.
+  using Forget = void (*)(Object&);
+
+  explicit HandleMap(Forget forget) : forget_(forget) {}
+  HandleMap(const HandleMap&) = delete;
+  HandleMap& operator=(const HandleMap&) = delete;
+  ~HandleMap() { forgetAll(); }
+
+  Object* permanent(Handle h) const {
+    auto it = permanent_.find(h);
+    return it != permanent_.end() ? it->second : nullptr;
+  }
+
+  Object* temporary(Handle h) const {
+    auto it = temporary_.find(h);
+    return it != temporary_.end() ? it->second.object.get() : nullptr;
+  }
+
+  // False when the handle already belongs to another object.
+  bool setPermanent(Handle h, Object* object) {
+    auto [it, inserted] = permanent_.emplace(h, object);
+    return inserted || it->second == object;
+  }
+
+  void removePermanent(Handle h, const Object* object) {
+    auto it = permanent_.find(h);
+    if (it != permanent_.end() && it->second == object) permanent_.erase(it);
+  }
+
+  // The permanent object, else the temporary one, made by make() (which
+  // gives a std::unique_ptr to an object already holding h) if there is none
+  // yet. A temporary one lives at least as long as the loop at `depth`.
+  template <class Make>
+  Object* fromHandle(Handle h, int depth, Make&& make) {
+    if (Object* object = permanent(h)) return object;
+    auto it = temporary_.find(h);
+    if (it != temporary_.end()) {
+      if (depth < it->second.depth) it->second.depth = depth;
+      return it->second.object.get();
+    }
+    std::unique_ptr<Object> object = make();
+    if (!object) return nullptr;
+    Object* raw = object.get();
+    temporary_.emplace(h, Temporary{std::move(object), depth});
+    return raw;
+  }
+
+  // Deletes the temporary objects made deeper than `depth`.
+  void deleteTemporaries(int depth) {
+    std::vector<std::unique_ptr<Object>> doomed;
+    for (auto it = temporary_.begin(); it != temporary_.end();) {
+      if (it->second.depth > depth) {
+        forget_(*it->second.object);
+        doomed.push_back(std::move(it->second.object));
+        it = temporary_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    // Deleted only now: a destructor may look into the map.
+    doomed.clear();
+  }
+
+  std::size_t temporaryCount() const { return temporary_.size(); }
+  std::size_t permanentCount() const { return permanent_.size(); }
+
+  // Every object lets go of its handle; the temporary ones are deleted.
+  void forgetAll() {
+    auto permanent = std::move(permanent_);
+    permanent_.clear();
+    for (auto& [h, object] : permanent) forget_(*object);
+    deleteTemporaries(-1);
+  }
+
+ private:
+  struct Temporary {
+    std::unique_ptr<Object> object;
+    int depth;
+  };
+
+  Forget forget_;
+  std::unordered_map<Handle, Object*> permanent_;
+  std::unordered_map<Handle, Temporary> temporary_;
+};
+
+}  // namespace dlr::afx

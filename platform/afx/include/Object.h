@@ -1,0 +1,14 @@
+// The root of the framework's class tree.
+#pragma once
+
+#include "AfxDefs.h"
+
+class CObject {
+ public:
+  virtual ~CObject() = default;
+
+ protected:
+  CObject() = default;
+  CObject(const CObject&) = default;
+  CObject& operator=(const CObject&) = default;
+};

@@ -1,0 +1,14 @@
+// CWindowDC: a DC of a whole window, frame included, for the object's
+// lifetime.
+#pragma once
+
+#include "DC.h"
+
+class CWindowDC : public CDC {
+ public:
+  explicit CWindowDC(CWnd* pWnd);
+  ~CWindowDC() override;
+
+ protected:
+  HWND m_hWnd;
+};

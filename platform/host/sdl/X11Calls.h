@@ -1,0 +1,37 @@
+// The few Xlib calls that SDL offers no way to make, taken from the X library
+// SDL itself already loaded. Every call fails harmlessly off X11.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace dlr::host::sdl {
+
+class X11Calls {
+ public:
+  X11Calls() = default;
+  X11Calls(const X11Calls&) = delete;
+  X11Calls& operator=(const X11Calls&) = delete;
+  ~X11Calls();
+
+  // Rings the bell of the window's display.
+  bool bell(SDL_Window* window);
+  // The pointer in screen coordinates and its buttons (SDL_BUTTON masks),
+  // asked from the server. SDL's own global state can be stale on X11.
+  bool queryPointer(SDL_Window* window, int& x, int& y, std::uint32_t& buttons);
+  // The file descriptor of the window's X connection, or -1.
+  int connectionFd(SDL_Window* window);
+
+ private:
+  bool load();
+
+  void* library_ = nullptr;
+  bool failed_ = false;
+  void* bell_ = nullptr;
+  void* flush_ = nullptr;
+  void* queryPointer_ = nullptr;
+  void* connectionNumber_ = nullptr;
+};
+
+}  // namespace dlr::host::sdl

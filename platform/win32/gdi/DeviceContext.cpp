@@ -1,0 +1,277 @@
+// Lifetime of device contexts, object selection and SaveDC/RestoreDC.
+#include "DeviceContext.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "GdiState.h"
+#include "RectList.h"
+
+namespace dlr::gdi {
+
+namespace {
+
+std::uintptr_t handleValue(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
+
+SavedDcState snapshot(const DeviceContext& dc) {
+  SavedDcState s;
+  s.pen = dc.pen;
+  s.brush = dc.brush;
+  s.font = dc.font;
+  s.bitmap = dc.bitmap;
+  s.rop2 = dc.rop2;
+  s.textColor = dc.textColor;
+  s.bkColor = dc.bkColor;
+  s.bkMode = dc.bkMode;
+  s.textAlign = dc.textAlign;
+  s.arcDirection = dc.arcDirection;
+  s.position = dc.position;
+  s.viewportOrg = dc.viewportOrg;
+  s.brushOrg = dc.brushOrg;
+  s.dcBrushColor = dc.dcBrushColor;
+  s.dcPenColor = dc.dcPenColor;
+  s.clip = dc.clip;
+  s.clipNarrowed = dc.clipNarrowed;
+  return s;
+}
+
+void retainState(GdiState& gdi, const SavedDcState& s, std::uintptr_t owner) {
+  gdi.retain(s.pen, owner);
+  gdi.retain(s.brush, owner);
+  gdi.retain(s.font, owner);
+  if (s.bitmap) gdi.retain(s.bitmap, owner);
+}
+
+void releaseState(GdiState& gdi, const SavedDcState& s) {
+  gdi.release(s.pen);
+  gdi.release(s.brush);
+  gdi.release(s.font);
+  if (s.bitmap) gdi.release(s.bitmap);
+}
+
+// Points a memory DC at the pixels of its bitmap.
+void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
+  dc.bitmap = bitmap;
+  const GdiObject* o = gdi.object(bitmap, ObjectKind::Bitmap);
+  dc.target.surface = o ? o->pixels : nullptr;
+  dc.target.origin = POINT{0, 0};
+  dc.target.clip.clear();
+  if (dc.target.surface) {
+    dc.target.clip.push_back(RECT{0, 0, dc.target.surface->width(), dc.target.surface->height()});
+  }
+  dc.monochrome = o && o->bitsPixel == 1;
+}
+
+// Releases every object a DC names, current or saved.
+void releaseAll(GdiState& gdi, const DeviceContext& dc) {
+  releaseState(gdi, snapshot(dc));
+  for (const SavedDcState& s : dc.saved) releaseState(gdi, s);
+}
+
+HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
+  DeviceContext* raw = dc.get();
+  std::uintptr_t h = gdi.dcs().add(std::move(dc));
+  raw->pen = static_cast<HPEN>(gdi.stockObject(BLACK_PEN));
+  raw->brush = static_cast<HBRUSH>(gdi.stockObject(WHITE_BRUSH));
+  raw->font = static_cast<HFONT>(gdi.stockObject(SYSTEM_FONT));
+  retainState(gdi, snapshot(*raw), h);
+  return reinterpret_cast<HDC>(h);
+}
+
+}  // namespace
+
+HDC createDC(DcTarget target) {
+  GdiState* gdi = currentGdi();
+  if (!gdi) return nullptr;
+  auto dc = std::make_unique<DeviceContext>();
+  dc->target = std::move(target);
+  return addDC(*gdi, std::move(dc));
+}
+
+bool releaseDC(HDC hdc) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  if (!dc || dc->memory) return false;
+  releaseAll(*gdi, *dc);
+  gdi->dcs().remove(hdc);
+  return true;
+}
+
+DeviceContext* lookupDC(HDC hdc) {
+  GdiState* gdi = currentGdi();
+  return gdi ? gdi->dc(hdc) : nullptr;
+}
+
+std::vector<RECT> effectiveClip(const DeviceContext& dc) {
+  if (!dc.target.surface) return {};
+  RECT whole{0, 0, dc.target.surface->width(), dc.target.surface->height()};
+  std::vector<RECT> base = rects::intersect(rects::disjoint(dc.target.clip), whole);
+  if (!dc.clipNarrowed) return base;
+  return rects::intersect(base, rects::disjoint(dc.clip));
+}
+
+const LOGFONTA* fontDescription(HFONT font) {
+  GdiState* gdi = currentGdi();
+  const GdiObject* o = gdi ? gdi->object(font, ObjectKind::Font) : nullptr;
+  return o ? &o->font : nullptr;
+}
+
+std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap) {
+  GdiState* gdi = currentGdi();
+  const GdiObject* o = gdi ? gdi->object(bitmap, ObjectKind::Bitmap) : nullptr;
+  return o ? o->pixels : nullptr;
+}
+
+POINT deviceOrigin(const DeviceContext& dc) {
+  // Kept inside +-2^30 so that adding a logical coordinate cannot overflow.
+  auto sum = [](std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
+  };
+  return POINT{sum(dc.target.origin.x, dc.viewportOrg.x), sum(dc.target.origin.y, dc.viewportOrg.y)};
+}
+
+std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c) {
+  c &= 0x00ffffffu;
+  if (!dc.monochrome) return pixelFromColor(c);
+  // The nearer of black and white.
+  unsigned sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+  return sum > 382 ? 0x00ffffffu : 0u;
+}
+
+}  // namespace dlr::gdi
+
+using dlr::gdi::currentGdi;
+using dlr::gdi::DeviceContext;
+using dlr::gdi::GdiObject;
+using dlr::gdi::GdiState;
+using dlr::gdi::ObjectKind;
+
+HDC WINAPI CreateCompatibleDC(HDC hdc) {
+  GdiState* gdi = currentGdi();
+  if (!gdi || (hdc && !gdi->dc(hdc))) return nullptr;
+  auto dc = std::make_unique<DeviceContext>();
+  dc->memory = true;
+  DeviceContext* raw = dc.get();
+  HDC h = dlr::gdi::addDC(*gdi, std::move(dc));
+  gdi->retain(gdi->defaultBitmap(), dlr::gdi::handleValue(h));
+  dlr::gdi::attachBitmap(*gdi, *raw, gdi->defaultBitmap());
+  return h;
+}
+
+BOOL WINAPI DeleteDC(HDC hdc) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  if (!dc || !dc->memory) return FALSE;
+  dlr::gdi::releaseAll(*gdi, *dc);
+  gdi->dcs().remove(hdc);
+  return TRUE;
+}
+
+int WINAPI SaveDC(HDC hdc) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  if (!dc) return 0;
+  dc->saved.push_back(dlr::gdi::snapshot(*dc));
+  dlr::gdi::retainState(*gdi, dc->saved.back(), dlr::gdi::handleValue(hdc));
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  if (!dc) return FALSE;
+  int depth = static_cast<int>(dc->saved.size());
+  int level = nSavedDC < 0 ? depth + 1 + nSavedDC : nSavedDC;
+  if (level < 1 || level > depth) return FALSE;
+  // Drop the states saved after the one asked for.
+  while (static_cast<int>(dc->saved.size()) > level) {
+    dlr::gdi::releaseState(*gdi, dc->saved.back());
+    dc->saved.pop_back();
+  }
+  dlr::gdi::SavedDcState s = std::move(dc->saved.back());
+  dc->saved.pop_back();
+  // The saved state's references pass to the current state.
+  dlr::gdi::releaseState(*gdi, dlr::gdi::snapshot(*dc));
+  dc->pen = s.pen;
+  dc->brush = s.brush;
+  dc->font = s.font;
+  dc->rop2 = s.rop2;
+  dc->textColor = s.textColor;
+  dc->bkColor = s.bkColor;
+  dc->bkMode = s.bkMode;
+  dc->textAlign = s.textAlign;
+  dc->arcDirection = s.arcDirection;
+  dc->position = s.position;
+  dc->viewportOrg = s.viewportOrg;
+  dc->brushOrg = s.brushOrg;
+  dc->dcBrushColor = s.dcBrushColor;
+  dc->dcPenColor = s.dcPenColor;
+  dc->clip = std::move(s.clip);
+  dc->clipNarrowed = s.clipNarrowed;
+  if (dc->memory) {
+    dlr::gdi::attachBitmap(*gdi, *dc, s.bitmap);
+  } else {
+    dc->bitmap = s.bitmap;
+  }
+  return TRUE;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  GdiObject* o = gdi ? gdi->object(h) : nullptr;
+  if (!dc || !o) return nullptr;
+  std::uintptr_t owner = dlr::gdi::handleValue(hdc);
+  auto swap = [&](auto& slot) -> HGDIOBJ {
+    HGDIOBJ old = slot;
+    if (old == h) return old;
+    gdi->retain(h, owner);
+    gdi->release(old);
+    slot = static_cast<std::remove_reference_t<decltype(slot)>>(h);
+    return old;
+  };
+  switch (o->kind) {
+    case ObjectKind::Pen:
+      return swap(dc->pen);
+    case ObjectKind::Brush:
+      return swap(dc->brush);
+    case ObjectKind::Font:
+      return swap(dc->font);
+    case ObjectKind::Bitmap: {
+      // Only memory DCs hold bitmaps, and a bitmap sits in one DC at a time.
+      if (!dc->memory) return nullptr;
+      if (!o->stock && o->selections > 0 && o->ownerDc != owner) return nullptr;
+      HGDIOBJ old = dc->bitmap;
+      if (old == h) return old;
+      gdi->retain(h, owner);
+      gdi->release(old);
+      dlr::gdi::attachBitmap(*gdi, *dc, static_cast<HBITMAP>(h));
+      return old;
+    }
+  }
+  return nullptr;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  GdiState* gdi = currentGdi();
+  DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN:
+      return dc->pen;
+    case OBJ_BRUSH:
+      return dc->brush;
+    case OBJ_FONT:
+      return dc->font;
+    case OBJ_BITMAP:
+      return dc->bitmap;
+    default:
+      return nullptr;
+  }
+}
+
+DWORD WINAPI DlrGdiLiveDCCount(void) {
+  GdiState* gdi = currentGdi();
+  return gdi ? static_cast<DWORD>(gdi->dcs().size()) : 0;
+}

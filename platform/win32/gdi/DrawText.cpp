@@ -1,0 +1,268 @@
+#include "DrawText.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "win32/user.h"
+
+namespace dlr::gdi {
+
+namespace {
+
+// Flags that share bits 8..15 with the tab size of DT_TABSTOP.
+constexpr UINT kTabStopBits = 0xFF00;
+
+int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+bool isBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The text as shown: prefixes resolved, each character marked when it
+// carries a mnemonic underline.
+struct Shown {
+  std::string chars;
+  std::vector<bool> marked;
+
+  void push(char c, bool mark) {
+    chars += c;
+    marked.push_back(mark);
+  }
+};
+
+Shown resolvePrefixes(std::string_view text, bool prefixes) {
+  Shown shown;
+  shown.chars.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (!prefixes || c != '&') {
+      shown.push(c, false);
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '&') {
+      shown.push('&', false);
+    } else if (i + 1 < text.size() && !isBreak(text[i + 1])) {
+      shown.push(text[i + 1], true);
+    }
+    // A lone '&' at the end or before a line break shows nothing.
+    ++i;
+  }
+  return shown;
+}
+
+struct Range {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool endsParagraph = false;
+};
+
+class Layouter {
+ public:
+  Layouter(const Shown& shown, const TextMeasure& measure, bool expandTabs, int tabChars)
+      : shown_(shown), measure_(measure), expandTabs_(expandTabs) {
+    tabWidth_ = static_cast<long long>(tabChars) * std::max(measure.aveCharWidth, 0);
+  }
+
+  // Advance width of chars[begin, end), tabs expanded from the line's start.
+  long long width(std::string_view chars) const {
+    long long x = 0;
+    forEachRun(chars, [&](long long offset, std::string_view run) { x = offset + measure(run); });
+    return x;
+  }
+
+  // Calls f(offset, run) for the pieces between tabs (one piece without
+  // tab expansion); a tab moves to the next stop.
+  template <class F>
+  void forEachRun(std::string_view chars, F&& f) const {
+    if (!expandTabs_) {
+      f(0, chars);
+      return;
+    }
+    long long x = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= chars.size(); ++i) {
+      if (i < chars.size() && chars[i] != '\t') continue;
+      std::string_view run = chars.substr(start, i - start);
+      f(x, run);
+      x += measure(run);
+      if (i < chars.size() && tabWidth_ > 0) x = (x / tabWidth_ + 1) * tabWidth_;
+      start = i + 1;
+    }
+  }
+
+  long long measure(std::string_view run) const {
+    return run.empty() || !measure_.width ? 0 : std::max(measure_.width(run), 0);
+  }
+
+  long long width(std::size_t begin, std::size_t end) const {
+    return width(std::string_view(shown_.chars).substr(begin, end - begin));
+  }
+
+  // Lines of one paragraph [begin, end) broken at spaces to fit `maxWidth`.
+  // A word wider than the line is broken between characters, unless
+  // `keepWords` (ellipsis formats), which leaves it whole for truncation.
+  void wrap(std::size_t begin, std::size_t end, long long maxWidth, bool keepWords, std::vector<Range>& out) const {
+    const std::string& s = shown_.chars;
+    std::size_t pos = begin;
+    if (pos == end) out.push_back({begin, end, true});
+    while (pos < end) {
+      std::size_t best = std::string::npos;
+      std::size_t i = pos;
+      while (true) {
+        while (i < end && s[i] == ' ') ++i;
+        if (i == end) break;
+        while (i < end && s[i] != ' ') ++i;
+        if (width(pos, i) > maxWidth) break;
+        best = i;
+      }
+      if (best == std::string::npos) {
+        std::size_t word = pos;
+        while (word < end && s[word] == ' ') ++word;
+        if (word == end) {
+          // Only spaces remain (a paragraph of blanks): one empty line.
+          out.push_back({pos, pos, true});
+          return;
+        }
+        if (keepWords) {
+          best = word;
+          while (best < end && s[best] != ' ') ++best;
+        } else {
+          best = pos + 1;  // at least one character per line
+          while (best < end && width(pos, best + 1) <= maxWidth) ++best;
+        }
+      }
+      out.push_back({pos, best, false});
+      pos = best;
+      while (pos < end && s[pos] == ' ') ++pos;
+    }
+    out.back().endsParagraph = true;
+  }
+
+ private:
+  const Shown& shown_;
+  const TextMeasure& measure_;
+  bool expandTabs_;
+  long long tabWidth_ = 0;
+};
+
+}  // namespace
+
+TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
+  int tabChars = 8;
+  if (format & DT_TABSTOP) {
+    int count = static_cast<int>((format >> 8) & 0xFF);
+    if (count > 0) tabChars = count;
+    format &= ~kTabStopBits;
+  }
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  const bool wordBreak = (format & DT_WORDBREAK) != 0 && !singleLine;
+  const bool ellipsis = (format & DT_END_ELLIPSIS) != 0;
+  const bool prefixes = (format & DT_NOPREFIX) == 0;
+  const bool underlines = prefixes && (format & DT_HIDEPREFIX) == 0;
+
+  TextLayout layout;
+  layout.lineHeight = std::max(0, measure.height) +
+                      ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
+  const long long maxWidth = std::max(0LL, static_cast<long long>(rect.right) - rect.left);
+
+  Shown shown = resolvePrefixes(text, prefixes);
+  Layouter layouter(shown, measure, (format & DT_EXPANDTABS) != 0, tabChars);
+
+  // Paragraphs end at "\r\n", "\n" or "\r"; a break at the very end opens
+  // no further line. Empty text still makes one (empty) line.
+  std::vector<Range> ranges;
+  const std::string& s = shown.chars;
+  std::size_t start = 0;
+  auto addParagraph = [&](std::size_t end) {
+    if (wordBreak) {
+      layouter.wrap(start, end, maxWidth, ellipsis, ranges);
+    } else {
+      ranges.push_back({start, end, true});
+    }
+  };
+  if (singleLine) {
+    addParagraph(s.size());
+  } else {
+    std::size_t i = 0;
+    while (i < s.size()) {
+      if (!isBreak(s[i])) {
+        ++i;
+        continue;
+      }
+      addParagraph(i);
+      i += (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    }
+    if (start < s.size() || ranges.empty()) addParagraph(s.size());
+  }
+
+  long long widest = 0;
+  long long top = rect.top;
+  if (singleLine && (format & DT_VCENTER)) {
+    top = (static_cast<long long>(rect.top) + rect.bottom - layout.lineHeight) / 2;
+  } else if (singleLine && (format & DT_BOTTOM)) {
+    top = static_cast<long long>(rect.bottom) - layout.lineHeight;
+  }
+  const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
+  int laidOut = 0;
+
+  for (const Range& range : ranges) {
+    std::string chars = s.substr(range.begin, range.end - range.begin);
+    std::vector<bool> marked(shown.marked.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                             shown.marked.begin() + static_cast<std::ptrdiff_t>(range.end));
+    long long lineWidth = layouter.width(chars);
+    if (ellipsis && lineWidth > maxWidth) {
+      // The end of a paragraph that does not fit gets "..."; a word cut
+      // inside a paragraph is only shortened.
+      std::string tail = range.endsParagraph ? "..." : "";
+      while (!chars.empty() && layouter.width(chars + tail) > maxWidth) {
+        chars.pop_back();
+        marked.pop_back();
+      }
+      chars += tail;
+      marked.resize(chars.size(), false);
+      lineWidth = layouter.width(chars);
+    }
+
+    long long lineTop = top + static_cast<long long>(laidOut) * layout.lineHeight;
+    if (dropPartial && lineTop + layout.lineHeight > rect.bottom) break;
+
+    long long left = rect.left;
+    if (format & DT_CENTER) {
+      left = rect.left + (maxWidth - lineWidth) / 2;
+    } else if (format & DT_RIGHT) {
+      left = static_cast<long long>(rect.right) - lineWidth;
+    }
+
+    TextLine line;
+    line.top = clampToInt(lineTop);
+    line.left = clampToInt(left);
+    line.width = clampToInt(lineWidth);
+    std::size_t offset = 0;
+    layouter.forEachRun(chars, [&](long long x, std::string_view run) {
+      if (!run.empty()) line.runs.push_back({clampToInt(left + x), std::string(run)});
+      if (underlines) {
+        for (std::size_t k = 0; k < run.size(); ++k) {
+          if (!marked[offset + k]) continue;
+          long long from = left + x + layouter.measure(run.substr(0, k));
+          long long to = left + x + layouter.measure(run.substr(0, k + 1));
+          line.underlines.push_back({clampToInt(from), clampToInt(to)});
+        }
+      }
+      offset += run.size() + 1;  // the tab that ended the run
+    });
+    layout.lines.push_back(std::move(line));
+    widest = std::max(widest, lineWidth);
+    ++laidOut;
+  }
+
+  const long long height = static_cast<long long>(laidOut) * layout.lineHeight;
+  layout.bounds = RECT{rect.left, rect.top, clampToInt(rect.left + widest), clampToInt(rect.top + height)};
+  if (!(format & DT_CALCRECT) && singleLine && (format & (DT_VCENTER | DT_BOTTOM))) {
+    // Aligned text reports the offset from the rectangle's top to its bottom.
+    layout.result = clampToInt(top + height - rect.top);
+  } else {
+    layout.result = clampToInt(height);
+  }
+  return layout;
+}
+
+}  // namespace dlr::gdi

@@ -1,0 +1,531 @@
+#include "FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "Cp1252.h"
+
+namespace dlr::gdi {
+
+namespace {
+
+// Beyond this em size glyph images grow without bound; nothing asks for it.
+constexpr int kMaxEmPixels = 1024;
+// Realised fonts kept before the caches start over.
+constexpr std::size_t kMaxFonts = 64;
+constexpr int kDefaultEmAt96 = 13;
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+
+struct Glyph {
+  int left = 0;  // pen position to first column
+  int top = 0;   // baseline up to first row
+  int width = 0;
+  int rows = 0;
+  int advance = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string faceName(const LOGFONTA& lf) {
+  return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+}
+
+// The family to ask fontconfig for. The classic system's own faces exist
+// nowhere else; they name the desktop's generic families instead.
+std::string requestedFamily(const LOGFONTA& lf) {
+  std::string name = lowered(faceName(lf));
+  static constexpr std::string_view kSans[] = {"ms sans serif", "ms shell dlg", "ms shell dlg 2", "system", "helv"};
+  static constexpr std::string_view kMono[] = {"courier", "fixedsys", "terminal"};
+  static constexpr std::string_view kSerif[] = {"ms serif", "tms rmn"};
+  auto in = [&](auto& list) { return std::find(std::begin(list), std::end(list), name) != std::end(list); };
+  if (in(kSans)) return "sans-serif";
+  if (in(kMono)) return "monospace";
+  if (in(kSerif)) return "serif";
+  if (!name.empty()) return faceName(lf);
+  if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) return "monospace";
+  if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return "serif";
+  return "sans-serif";
+}
+
+int roundDiv(long long num, long long den) {
+  // Round half away from zero; den > 0.
+  return static_cast<int>(num >= 0 ? (num * 2 + den) / (den * 2) : -((-num * 2 + den) / (den * 2)));
+}
+
+std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
+  if (a >= 255) return src;
+  auto channel = [&](int shift) {
+    unsigned d = (dst >> shift) & 0xFF;
+    unsigned s = (src >> shift) & 0xFF;
+    return ((s * a + d * (255 - a) + 127) / 255) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Sets or blends every pixel of `area` (already clipped) by the coverage
+// map whose (0, 0) lies at (originX, originY).
+void paintCoverage(Surface& surface, const RECT& area, int originX, int originY, int pitch,
+                   const std::uint8_t* coverage, std::uint32_t pixel, bool monochrome) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* row = surface.row(y);
+    const std::uint8_t* src = coverage ? coverage + static_cast<std::size_t>(y - originY) * pitch : nullptr;
+    for (int x = area.left; x < area.right; ++x) {
+      unsigned a = src ? src[x - originX] : 255;
+      if (a == 0) continue;
+      if (monochrome) {
+        if (a >= 128) row[x] = pixel;
+      } else {
+        row[x] = blend(row[x], pixel, a);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// A face at one pixel size with one kind of synthesis, and the images of
+// the 1252 characters drawn with it so far.
+class ScaledFace {
+ public:
+  ScaledFace(FT_Face face, FT_Size size, int em, int emboldenPixels, bool oblique, std::string family)
+      : face_(face), size_(size), em_(em), embolden_(emboldenPixels), oblique_(oblique), family_(std::move(family)) {
+    bool unicode = FT_Select_Charmap(face_, FT_ENCODING_UNICODE) == 0;
+    for (int b = 0; b < 256; ++b) {
+      FT_ULong code = unicode ? cp1252ToUnicode(static_cast<unsigned char>(b)) : static_cast<FT_ULong>(b);
+      index_[b] = FT_Get_Char_Index(face_, code);  // 0, the .notdef glyph, when missing
+    }
+  }
+  ~ScaledFace() { FT_Done_Size(size_); }
+  ScaledFace(const ScaledFace&) = delete;
+  ScaledFace& operator=(const ScaledFace&) = delete;
+
+  const std::string& family() const { return family_; }
+  int em() const { return em_; }
+  FT_Face face() const { return face_; }
+  int emboldenPixels() const { return embolden_; }
+
+  const Glyph& glyph(unsigned char ch) {
+    std::optional<Glyph>& slot = glyphs_[ch];
+    if (!slot) slot = render(ch);
+    return *slot;
+  }
+
+  // Measuring needs the hinted outline but not its image.
+  int advance(unsigned char ch) {
+    if (glyphs_[ch]) return glyphs_[ch]->advance;
+    if (advances_[ch] < 0) advances_[ch] = load(ch) ? roundedAdvance() : 0;
+    return advances_[ch];
+  }
+
+ private:
+  // Loads the glyph of `ch` (or .notdef) into the face's slot, synthesised.
+  bool load(unsigned char ch) {
+    FT_Activate_Size(size_);
+    if (FT_Load_Glyph(face_, index_[ch], kLoadFlags) != 0 && FT_Load_Glyph(face_, 0, kLoadFlags) != 0) return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      if (embolden_ > 0) {
+        // Thicken sideways only, so the cell's rows stay those of the face.
+        FT_Outline_EmboldenXY(&slot->outline, embolden_ * 64, 0);
+        slot->advance.x += embolden_ * 64;
+      }
+      if (oblique_) FT_GlyphSlot_Oblique(slot);
+    }
+    return true;
+  }
+
+  int roundedAdvance() const { return static_cast<int>((face_->glyph->advance.x + 32) >> 6); }
+
+  Glyph render(unsigned char ch) {
+    Glyph g;
+    if (!load(ch)) return g;
+    FT_GlyphSlot slot = face_->glyph;
+    g.advance = roundedAdvance();
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return g;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+    for (int y = 0; y < g.rows; ++y) {
+      const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+      if (bm.pitch < 0) src = bm.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - y) * -bm.pitch;
+      for (int x = 0; x < g.width; ++x) {
+        unsigned v;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+          v = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else {
+          v = levels == 255 ? src[x] : src[x] * 255u / levels;
+        }
+        g.coverage[static_cast<std::size_t>(y) * g.width + x] = static_cast<std::uint8_t>(v);
+      }
+    }
+    return g;
+  }
+
+  FT_Face face_;
+  FT_Size size_;
+  int em_;
+  int embolden_;
+  bool oblique_;
+  std::string family_;
+  std::array<FT_UInt, 256> index_{};
+  std::array<std::optional<Glyph>, 256> glyphs_;
+  std::array<int, 256> advances_ = filledAdvances();
+
+  static std::array<int, 256> filledAdvances() {
+    std::array<int, 256> a;
+    a.fill(-1);
+    return a;
+  }
+};
+
+const std::string& Font::family() const { return scaled_->family(); }
+
+int Font::advance(unsigned char ch) { return scaled_->advance(ch); }
+
+int Font::textWidth(std::string_view text) {
+  long long sum = 0;
+  for (char c : text) sum += advance(static_cast<unsigned char>(c));
+  return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+
+int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text,
+               const INT* dx, std::uint32_t pixel, bool monochrome) {
+  const RECT bounds{0, 0, surface.width(), surface.height()};
+  long long pen = x;
+  RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = scaled_->glyph(static_cast<unsigned char>(text[i]));
+    long long gx = pen + g.left;
+    long long gy = static_cast<long long>(baseline) - g.top;
+    pen += dx ? dx[i] : g.advance;
+    if (g.width == 0 || g.rows == 0) continue;
+    // Glyphs wholly off the coordinate range cannot touch the surface.
+    if (gx < INT_MIN / 2 || gx > INT_MAX / 2 || gy < INT_MIN / 2 || gy > INT_MAX / 2) continue;
+    RECT box{static_cast<LONG>(gx), static_cast<LONG>(gy), static_cast<LONG>(gx + g.width),
+             static_cast<LONG>(gy + g.rows)};
+    for (const RECT& c : clip) {
+      RECT area = intersect(intersect(box, c), bounds);
+      if (isEmpty(area)) continue;
+      paintCoverage(surface, area, box.left, box.top, g.width, g.coverage.data(), pixel, monochrome);
+    }
+    ink = RECT{std::min(ink.left, box.left), std::min(ink.top, box.top), std::max(ink.right, box.right),
+               std::max(ink.bottom, box.bottom)};
+  }
+  for (const RECT& c : clip) {
+    RECT touched = intersect(ink, c);
+    if (!isEmpty(touched)) surface.markDirty(touched);
+  }
+  int left = x;
+  int right = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
+  if (right < left) std::swap(left, right);
+  if (metrics_.underline) {
+    drawLine(surface, clip, left, right, static_cast<long long>(baseline) + metrics_.underlineOffset,
+             metrics_.underlineThickness, pixel, monochrome);
+  }
+  if (metrics_.strikeOut) {
+    drawLine(surface, clip, left, right, static_cast<long long>(baseline) + metrics_.strikeOutOffset,
+             metrics_.strikeOutThickness, pixel, monochrome);
+  }
+  return static_cast<int>(std::clamp<long long>(pen - x, INT_MIN, INT_MAX));
+}
+
+void Font::drawUnderline(Surface& surface, std::span<const RECT> clip, int left, int right, int baseline,
+                         std::uint32_t pixel, bool monochrome) {
+  drawLine(surface, clip, left, right, static_cast<long long>(baseline) + metrics_.underlineOffset,
+           metrics_.underlineThickness, pixel, monochrome);
+}
+
+void Font::drawLine(Surface& surface, std::span<const RECT> clip, int left, int right, long long top, int rows,
+                    std::uint32_t pixel, bool monochrome) {
+  const RECT bounds{0, 0, surface.width(), surface.height()};
+  auto clamped = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  RECT line{left, clamped(top), right, clamped(top + rows)};
+  for (const RECT& c : clip) {
+    RECT area = intersect(intersect(line, c), bounds);
+    if (isEmpty(area)) continue;
+    paintCoverage(surface, area, 0, 0, 0, nullptr, pixel, monochrome);
+    surface.markDirty(area);
+  }
+}
+
+namespace {
+
+struct LoadedFace {
+  FT_Face face = nullptr;
+  std::string family;
+  int weight = FW_NORMAL;  // OpenType scale
+  bool italic = false;
+};
+
+struct Match {
+  std::string file;
+  int index = 0;
+  std::string family;
+  int weight = FW_NORMAL;
+  bool italic = false;
+};
+
+// The design units of the face's text cell: above and below the baseline,
+// and the line gap on top of them.
+struct CellUnits {
+  long long ascent = 0;
+  long long descent = 0;
+  long long gap = 0;
+};
+
+CellUnits cellUnits(FT_Face face) {
+  CellUnits cell;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    cell.ascent = os2->usWinAscent;
+    cell.descent = os2->usWinDescent;
+  } else {
+    cell.ascent = face->ascender;
+    cell.descent = -static_cast<long long>(face->descender);
+  }
+  if (cell.ascent + cell.descent <= 0) {
+    cell.ascent = face->units_per_EM * 4 / 5;
+    cell.descent = face->units_per_EM - cell.ascent;
+  }
+  // Whatever the hhea line spacing adds to that cell is external leading.
+  long long line = face->height;
+  cell.gap = std::max(0LL, line - (cell.ascent + cell.descent));
+  return cell;
+}
+
+}  // namespace
+
+struct FontEngine::Impl {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  bool started = false;
+
+  using MatchKey = std::tuple<std::string, int, bool>;
+  using FaceKey = std::pair<std::string, int>;
+  using ScaledKey = std::tuple<FT_Face, int, int, bool>;
+  using FontKey = std::tuple<std::string, BYTE, LONG, int, int, bool, bool, bool>;
+
+  std::map<MatchKey, std::optional<Match>> matches;
+  std::map<FaceKey, LoadedFace> faces;
+  std::map<ScaledKey, std::unique_ptr<ScaledFace>> scaled;
+  std::map<FontKey, std::unique_ptr<Font>> fonts;
+
+  ~Impl() {
+    fonts.clear();
+    scaled.clear();  // sizes go before their faces
+    for (auto& [key, face] : faces) FT_Done_Face(face.face);
+    if (library) FT_Done_FreeType(library);
+    if (config) FcConfigDestroy(config);
+  }
+
+  bool start() {
+    if (!started) {
+      started = true;
+      if (FT_Init_FreeType(&library) != 0) library = nullptr;
+      // The process's configuration (FONTCONFIG_FILE or the desktop's),
+      // loaded once: reading it costs more than a whole dialog's text.
+      config = FcConfigReference(nullptr);
+    }
+    return library != nullptr && config != nullptr;
+  }
+
+  std::optional<Match> match(const std::string& family, int weight, bool italic) {
+    MatchKey key{family, weight, italic};
+    auto it = matches.find(key);
+    if (it != matches.end()) return it->second;
+    std::optional<Match> result;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult status = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pattern, &status);
+    if (found) {
+      FcChar8* file = nullptr;
+      FcChar8* name = nullptr;
+      int index = 0;
+      int fcWeight = FC_WEIGHT_REGULAR;
+      int slant = FC_SLANT_ROMAN;
+      if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
+        Match m;
+        m.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) m.index = index;
+        if (FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch && name) {
+          m.family = reinterpret_cast<const char*>(name);
+        }
+        if (FcPatternGetInteger(found, FC_WEIGHT, 0, &fcWeight) == FcResultMatch) {
+          m.weight = FcWeightToOpenType(fcWeight);
+        }
+        if (FcPatternGetInteger(found, FC_SLANT, 0, &slant) == FcResultMatch) m.italic = slant != FC_SLANT_ROMAN;
+        result = m;
+      }
+      FcPatternDestroy(found);
+    }
+    FcPatternDestroy(pattern);
+    matches.emplace(key, result);
+    return result;
+  }
+
+  LoadedFace* load(const Match& m) {
+    FaceKey key{m.file, m.index};
+    auto it = faces.find(key);
+    if (it != faces.end()) return it->second.face ? &it->second : nullptr;
+    LoadedFace loaded;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, m.file.c_str(), m.index, &face) == 0) {
+      if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+        loaded.face = face;
+      } else {
+        FT_Done_Face(face);
+      }
+    }
+    loaded.family = m.family.empty() && loaded.face && loaded.face->family_name ? loaded.face->family_name : m.family;
+    loaded.weight = m.weight;
+    loaded.italic = m.italic;
+    auto& stored = faces.emplace(key, loaded).first->second;
+    return stored.face ? &stored : nullptr;
+  }
+
+  ScaledFace* scale(LoadedFace& face, int em, int embolden, bool oblique) {
+    ScaledKey key{face.face, em, embolden, oblique};
+    auto it = scaled.find(key);
+    if (it != scaled.end()) return it->second.get();
+    FT_Size size = nullptr;
+    if (FT_New_Size(face.face, &size) != 0) return nullptr;
+    FT_Activate_Size(size);
+    if (FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(em)) != 0) {
+      FT_Done_Size(size);
+      return nullptr;
+    }
+    auto made = std::make_unique<ScaledFace>(face.face, size, em, embolden, oblique, face.family);
+    return scaled.emplace(key, std::move(made)).first->second.get();
+  }
+};
+
+FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
+FontEngine::~FontEngine() = default;
+
+Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
+  Impl& d = *impl_;
+  if (dpi <= 0) dpi = 96;
+  const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
+  const bool italic = lf.lfItalic != 0;
+  const Impl::FontKey key{lowered(faceName(lf)), lf.lfPitchAndFamily, lf.lfHeight, lf.lfHeight == 0 ? dpi : 0,
+                          weight, italic, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+  if (auto it = d.fonts.find(key); it != d.fonts.end()) return it->second.get();
+  if (!d.start()) return nullptr;
+  if (d.fonts.size() >= kMaxFonts) {
+    d.fonts.clear();
+    d.scaled.clear();
+  }
+
+  LoadedFace* face = nullptr;
+  const std::string requested = requestedFamily(lf);
+  for (const std::string& family : {requested, std::string("sans-serif")}) {
+    if (std::optional<Match> m = d.match(family, weight, italic)) face = d.load(*m);
+    if (face) break;
+  }
+  if (!face) return nullptr;
+
+  // Rows of the cell: an em size (lfHeight <= 0) keeps the face's
+  // proportions around it; a cell height (lfHeight > 0) is split by them.
+  const CellUnits cell = cellUnits(face->face);
+  const long long upem = face->face->units_per_EM;
+  const long long cellUnitsTotal = cell.ascent + cell.descent;
+  FontMetrics m;
+  int em;
+  if (lf.lfHeight > 0) {
+    int height = std::min<LONG>(lf.lfHeight, kMaxEmPixels);
+    em = std::clamp(roundDiv(height * upem, cellUnitsTotal), 1, kMaxEmPixels);
+    m.ascent = roundDiv(height * cell.ascent, cellUnitsTotal);
+    m.descent = height - m.ascent;
+  } else {
+    long long asked = lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : roundDiv(kDefaultEmAt96 * dpi, 96);
+    em = static_cast<int>(std::clamp<long long>(asked, 1, kMaxEmPixels));
+    m.ascent = roundDiv(em * cell.ascent, upem);
+    m.descent = roundDiv(em * cell.descent, upem);
+  }
+  m.height = m.ascent + m.descent;
+  m.internalLeading = std::max(0, m.height - em);
+  m.externalLeading = roundDiv(em * cell.gap, upem);
+
+  const int embolden = (weight >= FW_SEMIBOLD && face->weight < weight - 150) ? std::max(1, (em + 12) / 24) : 0;
+  const bool oblique = italic && !face->italic;
+  ScaledFace* scaled = d.scale(*face, em, embolden, oblique);
+  if (!scaled) return nullptr;
+
+  m.weight = weight;
+  m.italic = italic;
+  m.underline = lf.lfUnderline != 0;
+  m.strikeOut = lf.lfStrikeOut != 0;
+  m.fixedPitch = FT_IS_FIXED_WIDTH(face->face);
+  if (lf.lfPitchAndFamily & 0xF0) {
+    m.family = lf.lfPitchAndFamily & 0xF0;
+  } else {
+    m.family = m.fixedPitch ? FF_MODERN : requested == "serif" ? FF_ROMAN : FF_SWISS;
+  }
+
+  // Decoration lines, from the face's own positions, kept inside the cell.
+  FT_Face f = face->face;
+  m.underlineThickness = std::max(1, roundDiv(em * static_cast<long long>(f->underline_thickness), upem));
+  int below = roundDiv(em * -static_cast<long long>(f->underline_position), upem);
+  m.underlineOffset = std::max(1, below - (m.underlineThickness - 1) / 2);
+  if (m.underlineOffset + m.underlineThickness > m.descent) {
+    m.underlineOffset = std::max(0, m.descent - m.underlineThickness);
+  }
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  long long strikePos = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem / 4;
+  long long strikeSize = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize
+                                                                                   : f->underline_thickness;
+  m.strikeOutThickness = std::max(1, roundDiv(em * strikeSize, upem));
+  // The line's centre lies strikePos above the baseline.
+  m.strikeOutOffset = -roundDiv(2 * em * strikePos + m.strikeOutThickness * upem, 2 * upem);
+
+  std::unique_ptr<Font> font(new Font(*scaled, m));
+  long long letters = 0;
+  for (char c = 'A'; c <= 'Z'; ++c) letters += font->advance(static_cast<unsigned char>(c));
+  for (char c = 'a'; c <= 'z'; ++c) letters += font->advance(static_cast<unsigned char>(c));
+  font->metrics_.aveCharWidth = static_cast<int>((letters / 26 + 1) / 2);
+  int widest = 0;
+  for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, font->advance(static_cast<unsigned char>(c)));
+  font->metrics_.maxCharWidth = widest;
+  return d.fonts.emplace(key, std::move(font)).first->second.get();
+}
+
+}  // namespace dlr::gdi

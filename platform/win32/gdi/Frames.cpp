@@ -1,0 +1,125 @@
+// Rectangles drawn by the window system: fills, frames, focus rectangles and
+// three-dimensional edges. They ignore the DC's pen and raster operation.
+#include <vector>
+
+#include "Painter.h"
+#include "RectList.h"
+#include "win32/user.h"
+
+using dlr::gdi::Painter;
+namespace raster = dlr::gdi::raster;
+namespace rects = dlr::gdi::rects;
+
+namespace {
+
+void fillLogical(Painter& p, const RECT& r, std::uint32_t pixel) {
+  if (rects::empty(r)) return;
+  raster::fillRect(p.canvas(), p.toDevice(r), pixel, R2_COPYPEN);
+}
+
+std::uint32_t sysPixel(Painter& p, int index) { return p.pixel(p.gdi().sysColor(index)); }
+
+}  // namespace
+
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Painter p(hDC);
+  if (!p.ok() || !lprc) return 0;
+  Painter::Brush brush = p.brush(hbr);
+  if (!brush.valid) return 0;
+  if (brush.visible) fillLogical(p, *lprc, brush.pixel);
+  return 1;
+}
+
+int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Painter p(hDC);
+  if (!p.ok() || !lprc) return 0;
+  Painter::Brush brush = p.brush(hbr);
+  if (!brush.valid) return 0;
+  if (!brush.visible || rects::empty(*lprc)) return 1;
+  RECT whole[1] = {*lprc};
+  RECT inner{lprc->left + 1, lprc->top + 1, lprc->right - 1, lprc->bottom - 1};
+  for (const RECT& band : rects::subtract(whole, inner)) fillLogical(p, band, brush.pixel);
+  return 1;
+}
+
+BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
+  Painter p(hDC);
+  if (!p.ok() || !lprc) return FALSE;
+  if (!rects::empty(*lprc)) raster::fillRect(p.canvas(), p.toDevice(*lprc), 0, R2_NOT);
+  return TRUE;
+}
+
+BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
+  Painter p(hDC);
+  if (!p.ok() || !lprc) return FALSE;
+  const RECT& r = *lprc;
+  if (rects::empty(r)) return TRUE;
+  // Every other pixel of the frame, on a checkerboard fixed to the window, so
+  // that a second call inverts exactly the same pixels back.
+  POINT base = p.dc().target.origin;
+  std::vector<POINT> dots;
+  auto dot = [&](LONG x, LONG y) {
+    POINT d = p.toDevice(x, y);
+    if (((d.x - base.x) + (d.y - base.y)) % 2 == 0) dots.push_back(d);
+  };
+  for (LONG x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+  }
+  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    if (r.right - 1 > r.left) dot(r.right - 1, y);
+  }
+  raster::plot(p.canvas(), dlr::gdi::shapes::unique(std::move(dots)), 0, R2_NOT);
+  return TRUE;
+}
+
+BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
+  Painter p(hdc);
+  if (!p.ok() || !qrc) return FALSE;
+  RECT r = *qrc;
+  bool soft = grfFlags & BF_SOFT;
+  // Colours of the outer and inner line, top-left and bottom-right.
+  struct Layer {
+    UINT raised;
+    UINT sunken;
+    int raisedTopLeft;
+    int raisedBottomRight;
+    int sunkenTopLeft;
+    int sunkenBottomRight;
+    int flat;
+    int mono;
+  };
+  const Layer layers[2] = {
+      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW,
+       soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_WINDOWFRAME},
+      {BDR_RAISEDINNER, BDR_SUNKENINNER, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+       soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_BTNFACE, COLOR_WINDOW},
+  };
+  for (const Layer& layer : layers) {
+    bool raised = edge & layer.raised;
+    bool sunken = edge & layer.sunken;
+    if (!raised && !sunken) continue;
+    int topLeft = raised ? layer.raisedTopLeft : layer.sunkenTopLeft;
+    int bottomRight = raised ? layer.raisedBottomRight : layer.sunkenBottomRight;
+    if (grfFlags & BF_MONO) {
+      topLeft = bottomRight = layer.mono;
+    } else if (grfFlags & BF_FLAT) {
+      topLeft = bottomRight = layer.flat;
+    }
+    if (rects::empty(r)) break;
+    std::uint32_t tl = sysPixel(p, topLeft), br = sysPixel(p, bottomRight);
+    // Top-left lines first; the bottom-right ones own the two far corners.
+    if (grfFlags & BF_TOP) fillLogical(p, RECT{r.left, r.top, r.right, r.top + 1}, tl);
+    if (grfFlags & BF_LEFT) fillLogical(p, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
+    if (grfFlags & BF_BOTTOM) fillLogical(p, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+    if (grfFlags & BF_RIGHT) fillLogical(p, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+    if (grfFlags & BF_LEFT) ++r.left;
+    if (grfFlags & BF_TOP) ++r.top;
+    if (grfFlags & BF_RIGHT) --r.right;
+    if (grfFlags & BF_BOTTOM) --r.bottom;
+  }
+  if (grfFlags & BF_MIDDLE) fillLogical(p, r, sysPixel(p, (grfFlags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (grfFlags & BF_ADJUST) *qrc = r;
+  return TRUE;
+}

@@ -1,0 +1,94 @@
+#include "Painter.h"
+
+#include <algorithm>
+
+#include "RectList.h"
+
+namespace dlr::gdi {
+
+Painter::Painter(HDC hdc) {
+  gdi_ = currentGdi();
+  dc_ = gdi_ ? gdi_->dc(hdc) : nullptr;
+}
+
+namespace {
+
+// Surface coordinates are kept well inside the 32-bit range, so that shape
+// arithmetic never overflows; nothing that far out is ever visible.
+constexpr std::int64_t kFar = std::int64_t{1} << 30;
+
+LONG clampedSum(std::int64_t a, std::int64_t b) { return static_cast<LONG>(std::clamp(a + b, -kFar, kFar)); }
+
+}  // namespace
+
+POINT Painter::toDevice(int x, int y) const {
+  POINT o = deviceOrigin(*dc_);
+  return POINT{clampedSum(x, o.x), clampedSum(y, o.y)};
+}
+
+RECT Painter::toDevice(const RECT& r) const {
+  POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+RECT Painter::normalized(const RECT& r) {
+  return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+              std::max(r.top, r.bottom)};
+}
+
+raster::Canvas& Painter::canvas() {
+  if (!canvasReady_) {
+    canvasReady_ = true;
+    if (dc_->target.surface) {
+      std::vector<RECT> clip = effectiveClip(*dc_);
+      canvas_ = raster::makeCanvas(*dc_->target.surface, clip);
+    }
+  }
+  return canvas_;
+}
+
+RECT Painter::reach(int margin) {
+  RECT b = rects::bounds(canvas().clip);
+  return RECT{b.left - margin, b.top - margin, b.right + margin, b.bottom + margin};
+}
+
+Painter::Pen Painter::pen() const {
+  Pen p;
+  const GdiObject* o = gdi_->object(dc_->pen, ObjectKind::Pen);
+  if (!o || o->pen.lopnStyle == PS_NULL) return p;
+  p.visible = true;
+  p.width = std::max<int>(1, o->pen.lopnWidth.x);
+  p.pixel = pixel(o->dcColor ? dc_->dcPenColor : o->pen.lopnColor);
+  return p;
+}
+
+Painter::Brush Painter::brush(HBRUSH h) const {
+  Brush b;
+  auto value = reinterpret_cast<std::uintptr_t>(h);
+  if (value >= 1 && value <= kSysColorCount) {
+    if (!gdi_->sysColorBrush(static_cast<int>(value - 1))) return b;
+    b.valid = b.visible = true;
+    b.pixel = pixel(gdi_->sysColor(static_cast<int>(value - 1)));
+    return b;
+  }
+  const GdiObject* o = gdi_->object(h, ObjectKind::Brush);
+  if (!o) return b;
+  b.valid = true;
+  if (o->brush.lbStyle == BS_NULL) return b;
+  b.visible = true;
+  b.pixel = pixel(o->dcColor ? dc_->dcBrushColor : o->brush.lbColor);
+  return b;
+}
+
+void Painter::strokePath(std::vector<POINT> path, const Pen& pen) {
+  if (!pen.visible) return;
+  std::vector<POINT> pixels = shapes::stroke(std::move(path), pen.width);
+  raster::plot(canvas(), pixels, pen.pixel, dc_->rop2);
+}
+
+void Painter::fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush) {
+  if (!brush.visible) return;
+  raster::fillSpans(canvas(), spans, brush.pixel, dc_->rop2);
+}
+
+}  // namespace dlr::gdi

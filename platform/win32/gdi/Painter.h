@@ -1,0 +1,61 @@
+// One drawing call's view of a DC: the DC and its objects resolved once,
+// logical coordinates mapped to the surface, and the canvas (surface and
+// effective clip) that the rasterizer writes into.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "GdiState.h"
+#include "Rasterizer.h"
+
+namespace dlr::gdi {
+
+class Painter {
+ public:
+  struct Pen {
+    bool visible = false;
+    int width = 1;
+    std::uint32_t pixel = 0;
+  };
+  struct Brush {
+    bool valid = false;    // false for a stale handle
+    bool visible = false;  // false for a null brush
+    std::uint32_t pixel = 0;
+  };
+
+  explicit Painter(HDC hdc);
+
+  bool ok() const { return dc_ != nullptr; }
+  DeviceContext& dc() { return *dc_; }
+  GdiState& gdi() { return *gdi_; }
+
+  POINT toDevice(int x, int y) const;
+  RECT toDevice(const RECT& r) const;
+  // A rectangle with its corners put in order.
+  static RECT normalized(const RECT& r);
+
+  raster::Canvas& canvas();
+  // The bounds of the canvas grown by `margin` on every side.
+  RECT reach(int margin);
+
+  std::uint32_t pixel(COLORREF c) const { return devicePixel(*dc_, c); }
+  Pen pen() const;
+  Brush brush() const { return brush(dc_->brush); }
+  // Any brush, also a system colour given as (HBRUSH)(COLOR_x + 1).
+  Brush brush(HBRUSH h) const;
+
+  // Draws path pixels (surface coordinates) with the pen under the DC's
+  // raster operation, each covered pixel once.
+  void strokePath(std::vector<POINT> path, const Pen& pen);
+  void fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush);
+
+ private:
+  GdiState* gdi_ = nullptr;
+  DeviceContext* dc_ = nullptr;
+  raster::Canvas canvas_;
+  bool canvasReady_ = false;
+};
+
+}  // namespace dlr::gdi

@@ -1,0 +1,206 @@
+#include "Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+namespace dlr::gdi::shapes {
+
+namespace {
+
+bool rowMajorLess(const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// Wide enough for step * delta of 32-bit coordinates, doubled.
+using Wide = __int128;
+
+Wide floorDiv(Wide p, Wide q) {
+  Wide d = p / q;
+  return (p % q != 0 && ((p < 0) != (q < 0))) ? d - 1 : d;
+}
+
+// n / d (d > 0) rounded to the nearest integer, a tie to the smaller one:
+// ceil(n / d - 1/2).
+std::int64_t roundHalfDown(Wide n, Wide d) { return static_cast<std::int64_t>(-floorDiv(d - 2 * n, 2 * d)); }
+
+}  // namespace
+
+std::vector<POINT> unique(std::vector<POINT> points) {
+  std::sort(points.begin(), points.end(), rowMajorLess);
+  points.erase(std::unique(points.begin(), points.end(),
+                           [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
+               points.end());
+  return points;
+}
+
+std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within) {
+  std::vector<POINT> out;
+  std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
+  std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
+  std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) return out;
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  std::int64_t origin = xMajor ? from.x : from.y;
+  std::int64_t first = 0, last = includeEnd ? n : n - 1;
+  if (within) {
+    // Steps i whose major coordinate origin + i * step lies in [lo, hi).
+    std::int64_t lo = xMajor ? within->left : within->top;
+    std::int64_t hi = (xMajor ? within->right : within->bottom) - 1;
+    if (step > 0) {
+      first = std::max(first, lo - origin);
+      last = std::min(last, hi - origin);
+    } else {
+      first = std::max(first, origin - hi);
+      last = std::min(last, origin - lo);
+    }
+  }
+  if (first > last) return out;
+  out.reserve(static_cast<std::size_t>(last - first + 1));
+  for (std::int64_t i = first; i <= last; ++i) {
+    // Exact position along the minor axis, rounded by the tie rule.
+    std::int64_t major = origin + i * step;
+    std::int64_t minor = xMajor ? from.y + roundHalfDown(Wide{i} * dy, n) : from.x + roundHalfDown(Wide{i} * dx, n);
+    out.push_back(xMajor ? POINT{static_cast<LONG>(major), static_cast<LONG>(minor)}
+                         : POINT{static_cast<LONG>(minor), static_cast<LONG>(major)});
+  }
+  return out;
+}
+
+std::vector<POINT> ellipseOutline(const RECT& box) {
+  std::vector<POINT> out;
+  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
+  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
+  if (right < left || bottom < top) return out;
+  if (right - left >= kMaxEllipseExtent || bottom - top >= kMaxEllipseExtent) return out;
+
+  // The integer ellipse with the rectangle as its bounds: one step at a time
+  // from the middle rows outward, the error term choosing between a step in
+  // x, in y or both; the four quadrants are mirrored.
+  std::int64_t x0 = left, x1 = right, y0 = top, y1;
+  std::int64_t a = x1 - x0, b = bottom - top, b1 = b & 1;
+  std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
+  std::int64_t err = dx + dy + b1 * a * a;
+  y0 += (b + 1) / 2;
+  y1 = y0 - b1;
+  a = 8 * a * a;
+  b1 = 8 * b * b;
+  auto put = [&out](std::int64_t x, std::int64_t y) {
+    out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+  };
+  do {
+    put(x1, y0);
+    put(x0, y0);
+    put(x0, y1);
+    put(x1, y1);
+    std::int64_t e2 = 2 * err;
+    if (e2 <= dy) {
+      ++y0;
+      --y1;
+      dy += a;
+      err += dy;
+    }
+    if (e2 >= dx || 2 * err > dy) {
+      ++x0;
+      --x1;
+      dx += b1;
+      err += dx;
+    }
+  } while (x0 <= x1);
+  // A narrow ellipse ends before its tips: finish them as a column.
+  while (y0 - y1 <= b) {
+    put(x0 - 1, y0);
+    put(x1 + 1, y0);
+    put(x0 - 1, y1);
+    put(x1 + 1, y1);
+    ++y0;
+    --y1;
+  }
+  return unique(std::move(out));
+}
+
+std::vector<Span> rowsBetween(std::span<const POINT> outline) {
+  std::vector<Span> out;
+  // Row-major order puts each row's leftmost pixel first and rightmost last.
+  for (const POINT& p : unique(std::vector<POINT>(outline.begin(), outline.end()))) {
+    if (out.empty() || out.back().y != p.y) {
+      out.push_back(Span{static_cast<int>(p.y), static_cast<int>(p.x), static_cast<int>(p.x) + 1});
+    } else {
+      out.back().x1 = static_cast<int>(p.x) + 1;
+    }
+  }
+  return out;
+}
+
+std::vector<POINT> arc(const RECT& box, POINT start, POINT end) {
+  std::vector<POINT> outline = ellipseOutline(box);
+  if (outline.empty()) return outline;
+  double l = std::min(box.left, box.right), r = std::max(box.left, box.right);
+  double t = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom);
+  double cx = (l + r - 1) / 2, cy = (t + b - 1) / 2;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  // Angle counter-clockwise on the screen: y grows downward, so flip it.
+  auto angle = [&](double x, double y) {
+    double a = std::atan2(cy - y, x - cx);
+    return a < 0 ? a + kTurn : a;
+  };
+  double from = angle(start.x, start.y);
+  double sweep = angle(end.x, end.y) - from;
+  if (sweep < 0) sweep += kTurn;
+  if (sweep == 0) return outline;
+  std::vector<POINT> out;
+  for (const POINT& p : outline) {
+    double d = angle(p.x, p.y) - from;
+    if (d < 0) d += kTurn;
+    if (d <= sweep) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<POINT> stroke(std::vector<POINT> path, int width) {
+  if (width <= 1) return unique(std::move(path));
+  std::vector<POINT> out;
+  out.reserve(path.size() * static_cast<std::size_t>(width) * width);
+  int lo = -(width / 2);
+  for (const POINT& p : path) {
+    for (int dy = lo; dy < lo + width; ++dy) {
+      for (int dx = lo; dx < lo + width; ++dx) out.push_back(POINT{p.x + dx, p.y + dy});
+    }
+  }
+  return unique(std::move(out));
+}
+
+std::vector<Span> polygonFill(std::span<const POINT> vertices, const RECT& within) {
+  std::vector<Span> out;
+  if (vertices.size() < 3) return out;
+  LONG top = vertices[0].y, bottom = vertices[0].y;
+  for (const POINT& p : vertices) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  top = std::max(top, within.top);
+  bottom = std::min(bottom, within.bottom);
+  std::vector<double> crossings;
+  for (LONG y = top; y < bottom; ++y) {
+    crossings.clear();
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const POINT& p = vertices[i];
+      const POINT& q = vertices[(i + 1) % vertices.size()];
+      if (p.y == q.y) continue;
+      LONG y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+      if (y < y0 || y >= y1) continue;
+      crossings.push_back(p.x + static_cast<double>(y - p.y) * (static_cast<double>(q.x) - p.x) /
+                                    (static_cast<double>(q.y) - p.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      double x0 = std::max<double>(std::ceil(crossings[i]), within.left);
+      double x1 = std::min<double>(std::ceil(crossings[i + 1]), within.right);
+      if (x0 < x1) out.push_back(Span{static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
+    }
+  }
+  return out;
+}
+
+}  // namespace dlr::gdi::shapes

@@ -1,0 +1,64 @@
+// Which pixels a shape covers, as pure functions of integer coordinates.
+// Drawing (raster operations, clipping) is Rasterizer's business; keeping the
+// pixel sets apart lets every rule be tested on its own and lets a stroke
+// touch each of its pixels exactly once, which XOR drawing depends on.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "win32/types.h"
+
+namespace dlr::gdi::shapes {
+
+// Pixels x0 .. x1 - 1 of row y.
+struct Span {
+  int y;
+  int x0;
+  int x1;
+};
+
+// Sorted by row, then column, without repeats.
+std::vector<POINT> unique(std::vector<POINT> points);
+
+// The pixels of a one-pixel line from `from` toward `to`: the start point
+// always (unless the line is empty), the end point only if `includeEnd`.
+// On the minor axis each pixel is the nearest to the ideal line; an exact tie
+// takes the smaller coordinate, in every direction. With `within`, only the
+// pixels whose major-axis coordinate falls inside it are produced, so a line
+// of any length costs no more than the area it can reach.
+std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
+
+// Ellipses and arcs wider or taller than this are not traced (nothing real
+// is that large, and the cost would follow the size).
+constexpr int kMaxEllipseExtent = 1 << 15;
+
+// The outline of the integer ellipse through the inclusive box
+// (box.left, box.top) .. (box.right - 1, box.bottom - 1), traced the
+// midpoint way so that it touches all four sides of the box. Unique pixels;
+// empty when the box has no area or is too large. The box may be given in
+// any corner order.
+std::vector<POINT> ellipseOutline(const RECT& box);
+
+// Every row of a closed outline, from its leftmost to its rightmost pixel.
+std::vector<Span> rowsBetween(std::span<const POINT> outline);
+
+// The outline pixels of the box's ellipse whose angle about the box centre
+// ((l + r - 1) / 2, (t + b - 1) / 2), as a real number, lies in the
+// counter-clockwise sweep (as seen on the screen, y down) from the ray through
+// `start` to the ray through `end`, both rays included. Equal rays give the
+// whole ellipse.
+std::vector<POINT> arc(const RECT& box, POINT start, POINT end);
+
+// What a pen of `width` covers along the given path pixels: the pixels
+// themselves for width 1 or less, otherwise a width x width block at every
+// pixel, reaching (width / 2) up and left of it ({x - 1, x} x {y - 1, y} for
+// width 2). Unique pixels.
+std::vector<POINT> stroke(std::vector<POINT> path, int width);
+
+// The inside of a polygon under the alternate (even-odd) rule, sampled at
+// integer pixel positions; right and bottom edges stay outside. Only the
+// part inside `within` is produced.
+std::vector<Span> polygonFill(std::span<const POINT> vertices, const RECT& within);
+
+}  // namespace dlr::gdi::shapes

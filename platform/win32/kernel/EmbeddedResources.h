@@ -1,0 +1,9 @@
+// The resources linked into the executable. dialora_embed_resources (in
+// cmake/Resources.cmake) generates the definition; the declaration is weak so
+// that a program without resources links, and then the function is absent.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+[[gnu::weak]] std::span<const std::uint8_t> dlr_embedded_resources();

@@ -1,0 +1,109 @@
+// The "ComboBox" class in its drop-down form: an edit field (a child "Edit"
+// window with ID 1001), a drop button, and a list that opens in a popup
+// window of its own ("ComboLBox", ComboBoxList.h) below the box.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "user/ComboBoxItems.h"
+#include "user/Window.h"
+#include "win32/user.h"
+
+namespace dlr::user {
+
+class UserState;
+
+// Registers "ComboBox" and "ComboLBox"; called from installBuiltIns.
+void registerComboBoxClasses(UserState& state);
+
+LRESULT CALLBACK comboBoxWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The state of one combo box, kept with its window.
+class ComboBoxControl : public ControlState {
+ public:
+  static constexpr int kEditId = 1001;
+
+  // `listScrollBar`: the box was made with WS_VSCROLL, which its list takes.
+  ComboBoxControl(HWND hwnd, bool listScrollBar);
+  ComboBoxControl(const ComboBoxControl&) = delete;
+  ComboBoxControl& operator=(const ComboBoxControl&) = delete;
+
+  // The control of a window, or null (also for a stale or destroyed one).
+  // Hold the reference while calling it: a notice may destroy the window.
+  static std::shared_ptr<ComboBoxControl> of(HWND hwnd);
+
+  LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool destroyed() const { return destroyed_; }
+
+  // ---- What the list popup asks and tells ----
+  const ComboBoxItems& items() const { return items_; }
+  HFONT font() const { return font_; }
+  int itemHeight() const { return itemHeight_; }
+  int highlight() const { return highlight_; }
+  void setHighlight(int index);
+  bool dropped() const { return dropped_; }
+  // The pointer was released on item `index` of the open list.
+  void itemChosen(int index);
+  enum class Close { Accept, Cancel, CancelRestore, Quiet };
+  void closeUp(Close how);
+  // Screen rectangle of the drop button and of the whole box.
+  RECT buttonOnScreen() const;
+  RECT boxOnScreen() const;
+  // The button looks pushed while the press that opened the list lasts.
+  void setButtonPushed(bool pushed);
+  bool buttonPushed() const { return buttonPushed_; }
+  HWND window() const { return hwnd_; }
+  bool listScrollBar() const { return listScrollBar_; }
+
+ private:
+  DWORD style() const;
+  void notify(WORD code);
+  void create(const CREATESTRUCTA& cs);
+  void setFont(HFONT font, bool redraw);
+  int fieldHeight() const { return itemHeight_ + 8; }
+  RECT buttonRect() const;
+  void layoutChildren();
+  void paint(HDC dc);
+
+  std::string fieldText() const;
+  // Puts text in the field without the notices of a user's edit.
+  void setFieldText(const std::string& text);
+  // Makes `index` the selection and shows its text; CB_ERR clears both.
+  void select(int index, bool selectAllText);
+  // The selection that follows the field's text: the item it names, if any.
+  void syncSelectionToText();
+  // Moves the selection by `step` items (keys in the closed box or the list).
+  void moveSelection(int step, bool toEnd = false);
+
+  void dropDown();
+  void placeList();
+  int visibleItems() const;
+  void toggle();
+  void keyDown(int vk);
+
+  void itemsInserted(int index);
+  void itemRemoved(int index);
+
+  HWND hwnd_;
+  bool listScrollBar_;
+  HWND edit_ = nullptr;
+  HWND list_ = nullptr;
+  ComboBoxItems items_;
+  HFONT font_ = nullptr;
+  int itemHeight_ = 13;
+  int createdHeight_ = 0;  // the height with the list, as given at creation
+
+  int cursel_ = CB_ERR;
+  int highlight_ = CB_ERR;
+  bool dropped_ = false;
+  bool closing_ = false;
+  bool buttonPushed_ = false;
+  int quiet_ = 0;  // nesting of programmatic field changes
+  int selAtOpen_ = CB_ERR;
+  std::string textAtOpen_;
+
+  bool destroyed_ = false;
+};
+
+}  // namespace dlr::user

@@ -1,0 +1,56 @@
+#include "DialogRules.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace dlr::user {
+
+int mulDivRound(int a, int b, int c) {
+  if (c == 0) return -1;
+  std::int64_t product = static_cast<std::int64_t>(a) * b;
+  bool negative = (product < 0) != (c < 0);
+  std::int64_t p = product < 0 ? -product : product;
+  std::int64_t d = c < 0 ? -static_cast<std::int64_t>(c) : c;
+  std::int64_t q = (p + d / 2) / d;
+  if (q > INT32_MAX) return -1;  // overflow fails like the system call
+  return static_cast<int>(negative ? -q : q);
+}
+
+int baseUnitX(int alphabetExtent, int aveCharWidth) {
+  if (alphabetExtent <= 0) return aveCharWidth > 0 ? aveCharWidth : 1;
+  return (alphabetExtent / 26 + 1) / 2;
+}
+
+RECT dialogUnitsToPixels(const RECT& units, BaseUnits base) {
+  return RECT{mulDivRound(units.left, base.x, 4), mulDivRound(units.top, base.y, 8),
+              mulDivRound(units.right, base.x, 4), mulDivRound(units.bottom, base.y, 8)};
+}
+
+int fontHeightForPoints(int points, int dpi) { return -mulDivRound(points, dpi, 72); }
+
+POINT centreOver(const RECT& area, SIZE size, const RECT& screen) {
+  // An odd leftover pixel goes to the right and bottom.
+  LONG x = area.left + (area.right - area.left - size.cx) / 2;
+  LONG y = area.top + (area.bottom - area.top - size.cy) / 2;
+  if (x + size.cx > screen.right) x = screen.right - size.cx;
+  if (y + size.cy > screen.bottom) y = screen.bottom - size.cy;
+  if (x < screen.left) x = screen.left;
+  if (y < screen.top) y = screen.top;
+  return POINT{x, y};
+}
+
+char mnemonicOf(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    char next = text[i + 1];
+    if (next == '&') {
+      ++i;  // a literal ampersand
+      continue;
+    }
+    if (next >= 'A' && next <= 'Z') return static_cast<char>(next - 'A' + 'a');
+    return next;
+  }
+  return 0;
+}
+
+}  // namespace dlr::user

@@ -1,0 +1,432 @@
+// The SDL desktop host in a real X server: host_probe shows a surface of four
+// quadrants and prints every event it gets; xdotool drives it, screenshots
+// show what reached the screen.
+#include "driver/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dlr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What host_probe draws, in its own surface coordinates.
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+constexpr std::uint32_t kTopLeft = 0xC00000;
+constexpr std::uint32_t kTopRight = 0x00A000;
+constexpr std::uint32_t kBottomLeft = 0x0000C0;
+constexpr std::uint32_t kBottomRight = 0xC0C000;
+constexpr std::uint32_t kPopupColour = 0x804080;
+constexpr std::uint32_t kTooltipColour = 0x40E0E0;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+constexpr auto kStartTimeout = 10s;
+constexpr auto kEventTimeout = 5s;
+
+std::string hex(std::uint32_t rgb) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", rgb);
+  return buf;
+}
+
+std::string testTag() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string tag = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : tag) {
+    if (c == '/') c = '_';
+  }
+  return tag;
+}
+
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) result.push_back(line);
+  }
+  return result;
+}
+
+class SdlHostProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    session_ = XSession::fromEnvironment(error);
+    ASSERT_TRUE(session_) << error;
+  }
+
+  // Starts host_probe with its surface at (x, y) and waits for its window
+  // and its first frame on the screen.
+  void startProbe(int x = 100, int y = 80) {
+    originX_ = x;
+    originY_ = y;
+    probe_ = session_->start({DIALORA_HOST_PROBE, std::to_string(x), std::to_string(y)}, testTag());
+    ASSERT_TRUE(probe_->started()) << probe_->startError();
+    ASSERT_TRUE(waitForOutput("ready ", kStartTimeout)) << "stdout:\n" << probe_->output() << "stderr:\n"
+                                                        << probe_->errors();
+    auto window = session_->waitForWindow("host_probe", probe_->pid(), kStartTimeout);
+    ASSERT_TRUE(window) << "no visible window titled host_probe";
+    window_ = *window;
+    const Point p = at(75, 50);
+    auto shot = screenWhere("start", p, kTopLeft);
+    ASSERT_TRUE(shot && shot->at(p.x, p.y) == kTopLeft) << "the first frame never reached the screen";
+  }
+
+  struct Point {
+    int x;
+    int y;
+  };
+  // A point of the probe's surface on the screen.
+  Point at(int sx, int sy) const { return {originX_ + sx, originY_ + sy}; }
+
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = kEventTimeout) {
+    return waitUntil([&] { return probe_->output().find(text) != std::string::npos; }, timeout);
+  }
+
+  void expectOutput(const std::string& text) {
+    EXPECT_TRUE(waitForOutput(text)) << "no \"" << text << "\" in:\n" << probe_->output();
+  }
+
+  std::optional<Screenshot> screenWhere(const std::string& name, Point p, std::uint32_t rgb) {
+    return session_->screenshotWhen(testTag() + "." + name, [&](const Screenshot& s) { return s.at(p.x, p.y) == rgb; },
+                                    kEventTimeout);
+  }
+
+  void expectPixel(const Screenshot& shot, Point p, std::uint32_t rgb, const char* what) {
+    EXPECT_EQ(hex(shot.at(p.x, p.y)), hex(rgb)) << what << " at screen " << p.x << "," << p.y;
+  }
+
+  void quitWithEscape() {
+    ASSERT_TRUE(session_->keys({"Escape"}));
+    ASSERT_TRUE(probe_->waitExit(kEventTimeout)) << "still running after Escape:\n" << probe_->output();
+    EXPECT_EQ(probe_->exitCode(), 0) << probe_->errors();
+  }
+
+  std::optional<XSession> session_;
+  std::unique_ptr<ChildProcess> probe_;
+  unsigned long window_ = 0;
+  int originX_ = 0;
+  int originY_ = 0;
+};
+
+class SdlHostProbeAt : public SdlHostProbe, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// Pixels land at the surface's screen position, and a click, reported in
+// screen coordinates, changes exactly the row under the pointer: present()
+// copies the dirty rectangle and nothing else of the buffer.
+TEST_P(SdlHostProbeAt, ShowsItsPixelsAndRedrawsOnlyTheClickedRow) {
+  const auto [x, y] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startProbe(x, y));
+  auto shot = session_->screenshot(testTag() + ".quadrants");
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(0, 0), kTopLeft, "top-left corner");
+  expectPixel(*shot, at(kWidth - 1, 0), kTopRight, "top-right corner");
+  expectPixel(*shot, at(0, kHeight - 1), kBottomLeft, "bottom-left corner");
+  expectPixel(*shot, at(kWidth - 1, kHeight - 1), kBottomRight, "bottom-right corner");
+  expectPixel(*shot, at(75, 150), kBottomLeft, "bottom-left quadrant");
+  expectPixel(*shot, at(225, 50), kTopRight, "top-right quadrant");
+  for (Point outside : {at(-1, 0), at(0, -1), at(kWidth, kHeight - 1), at(kWidth - 1, kHeight)}) {
+    EXPECT_NE(hex(shot->at(outside.x, outside.y)), hex(kTopLeft)) << outside.x << "," << outside.y;
+    EXPECT_NE(hex(shot->at(outside.x, outside.y)), hex(kBottomRight)) << outside.x << "," << outside.y;
+  }
+
+  const Point target = at(60, 50);
+  ASSERT_TRUE(session_->click(target.x, target.y));
+  expectOutput("down left " + std::to_string(target.x) + " " + std::to_string(target.y) + " mods 0");
+  expectOutput("row 50\n");
+  shot = screenWhere("row50", at(10, 50), kTopLeft ^ kWhite);
+  ASSERT_TRUE(shot);
+  for (int sx : {0, 149}) expectPixel(*shot, at(sx, 50), kTopLeft ^ kWhite, "clicked row, left half");
+  for (int sx : {150, kWidth - 1}) expectPixel(*shot, at(sx, 50), kTopRight ^ kWhite, "clicked row, right half");
+  for (int row : {49, 51}) {
+    expectPixel(*shot, at(0, row), kTopLeft, "row next to the clicked one");
+    expectPixel(*shot, at(kWidth - 1, row), kTopRight, "row next to the clicked one");
+  }
+  // The probe inverted this block in its buffer without presenting it.
+  expectPixel(*shot, at(kWidth - 4, kHeight - 4), kBottomRight, "block outside the dirty rectangle");
+
+  // XOR twice restores the row.
+  ASSERT_TRUE(session_->click(target.x, target.y));
+  shot = screenWhere("row50-again", at(10, 50), kTopLeft);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(kWidth - 1, 50), kTopRight, "row clicked twice");
+  quitWithEscape();
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, SdlHostProbeAt, ::testing::Values(std::pair{100, 80}, std::pair{731, 517}));
+
+// The screen's size and scale, and the surface's icon as the desktop sees it.
+TEST_F(SdlHostProbe, ReportsTheScreenAndShowsTheIcon) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  // The fixture's Xvfb: 1280 x 1024 at 96 dpi.
+  EXPECT_NE(probe_->output().find("screen 1280x1024 dpi 96 host sdl"), std::string::npos) << probe_->output();
+  std::string icon;
+  // Width, height, first and last pixel: 16 x 16 of 0xFF2060A0.
+  ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", " $0, $1, $2, $257",
+                           "_NET_WM_ICON"},
+                          &icon),
+            0);
+  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16, 16, 4280311968, 4280311968");
+  quitWithEscape();
+}
+
+// The session ending (SIGTERM, SIGINT, logout) is a Quit event, not a crash.
+TEST_F(SdlHostProbe, TerminationIsAQuitEvent) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  probe_->signal(SIGTERM);
+  ASSERT_TRUE(probe_->waitExit(kEventTimeout)) << probe_->output();
+  EXPECT_EQ(probe_->exitCode(), 0) << probe_->errors();
+  EXPECT_NE(probe_->output().find("\nquit\n"), std::string::npos) << probe_->output();
+}
+
+// Pointer positions follow a surface that the system moved: the pixels move
+// along and a click still lands on the row under the pointer.
+TEST_F(SdlHostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"m"}));
+  expectOutput("moved 150 110\n");
+  originX_ = 150;
+  originY_ = 110;
+  auto shot = screenWhere("moved", at(kWidth - 1, kHeight - 1), kBottomRight);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(0, 0), kTopLeft, "moved top-left corner");
+  EXPECT_NE(hex(shot->at(at(0, 0).x - 1, at(0, 0).y)), hex(kTopLeft)) << "left edge did not move";
+  const Point target = at(200, 120);
+  ASSERT_TRUE(session_->click(target.x, target.y));
+  expectOutput("row 120\n");
+  shot = screenWhere("moved-row120", at(10, 120), kBottomLeft ^ kWhite);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(kWidth - 1, 120), kBottomRight ^ kWhite, "clicked row of the moved surface");
+  quitWithEscape();
+}
+
+TEST_F(SdlHostProbe, CloseFromTheDesktopIsACloseRequest) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->requestClose(window_));
+  ASSERT_TRUE(probe_->waitExit(kEventTimeout)) << probe_->output();
+  EXPECT_EQ(probe_->exitCode(), 0);
+  EXPECT_EQ(linesStartingWith(probe_->output(), "close "), std::vector<std::string>{"close 1"});
+}
+
+// Key events carry the system's virtual-key codes and modifier bits; the
+// keypad follows Num Lock.
+TEST_F(SdlHostProbe, KeysArriveAsVirtualKeysWithModifiers) {
+  struct Case {
+    const char* combo;
+    int vk;
+    unsigned mods;
+  };
+  const Case cases[] = {
+      {"a", 0x41, 0},          {"shift+a", 0x41, 1},     {"ctrl+z", 0x5A, 2},      {"alt+F4", 0x73, 4},
+      {"ctrl+shift+Tab", 0x09, 3}, {"Return", 0x0D, 0},  {"BackSpace", 0x08, 0},   {"space", 0x20, 0},
+      {"Prior", 0x21, 0},      {"Next", 0x22, 0},        {"End", 0x23, 0},         {"Home", 0x24, 0},
+      {"Left", 0x25, 0},       {"Up", 0x26, 0},          {"Right", 0x27, 0},       {"Down", 0x28, 0},
+      {"Insert", 0x2D, 0},     {"Delete", 0x2E, 0},      {"0", 0x30, 0},           {"9", 0x39, 0},
+      {"F1", 0x70, 0},         {"F12", 0x7B, 0},         {"minus", 0xBD, 0},       {"equal", 0xBB, 0},
+      {"comma", 0xBC, 0},      {"period", 0xBE, 0},      {"slash", 0xBF, 0},       {"semicolon", 0xBA, 0},
+      {"apostrophe", 0xDE, 0}, {"bracketleft", 0xDB, 0}, {"backslash", 0xDC, 0},   {"grave", 0xC0, 0},
+      {"KP_Add", 0x6B, 0},     {"KP_Multiply", 0x6A, 0}, {"KP_Enter", 0x0D, 0},    {"KP_Home", 0x24, 0},
+      {"Num_Lock", 0x90, 0},   {"KP_Home", 0x67, 0},     {"Num_Lock", 0x90, 0},
+  };
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  std::vector<std::string> combos;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    combos.push_back(c.combo);
+    char line[64];
+    std::snprintf(line, sizeof line, "key 0x%02X mods %u repeat 0 surface 1", c.vk, c.mods);
+    expected.push_back(line);
+  }
+  ASSERT_TRUE(session_->keys(combos));
+  quitWithEscape();
+
+  // Shift, Ctrl and Alt themselves are keys too; leave them out.
+  std::vector<std::string> got;
+  for (const std::string& line : linesStartingWith(probe_->output(), "key ")) {
+    if (line.rfind("key 0x10 ", 0) == 0 || line.rfind("key 0x11 ", 0) == 0 || line.rfind("key 0x12 ", 0) == 0) continue;
+    if (line.rfind("key 0x1B ", 0) == 0) break;
+    got.push_back(line);
+  }
+  EXPECT_EQ(got, expected);
+}
+
+// Typed text arrives as text; Alt+key is a shortcut and types nothing.
+TEST_F(SdlHostProbe, TextIsTypedExceptWhileAltIsHeld) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"a", "shift+b", "alt+space", "space", "alt+x", "ctrl+shift+alt+y"}));
+  quitWithEscape();
+  EXPECT_EQ(linesStartingWith(probe_->output(), "text "), (std::vector<std::string>{"text a", "text B", "text  "}));
+}
+
+// While captured, pointer positions keep coming in screen coordinates from
+// anywhere on the screen; after release only those over the surface do.
+TEST_F(SdlHostProbe, CapturedPointerIsReportedOutsideTheSurface) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  const Point inside = at(50, 50);
+  ASSERT_TRUE(session_->moveTo(inside.x, inside.y));
+  ASSERT_TRUE(session_->xdotool({"mousedown", "3"}));
+  expectOutput("down right " + std::to_string(inside.x) + " " + std::to_string(inside.y));
+  ASSERT_TRUE(session_->moveTo(20, 20));
+  expectOutput("move 20 20\n");
+  ASSERT_TRUE(session_->moveTo(1200, 1000));
+  expectOutput("move 1200 1000\n");
+  ASSERT_TRUE(session_->xdotool({"mouseup", "3"}));
+  expectOutput("up right 1200 1000 mods 0");
+
+  // Capture without a button held is setCapture's doing alone.
+  ASSERT_TRUE(session_->keys({"g"}));
+  expectOutput("capture on");
+  ASSERT_TRUE(session_->moveTo(30, 30));
+  expectOutput("move 30 30\n");
+  ASSERT_TRUE(session_->keys({"g"}));
+  expectOutput("capture off");
+  ASSERT_TRUE(session_->moveTo(40, 40));
+  // SDL may swallow the first position after re-entering; the next one counts.
+  const Point back = at(10, 10);
+  ASSERT_TRUE(session_->moveTo(back.x, back.y));
+  ASSERT_TRUE(session_->moveTo(back.x + 5, back.y));
+  expectOutput("move " + std::to_string(back.x + 5) + " " + std::to_string(back.y) + "\n");
+  EXPECT_EQ(probe_->output().find("move 40 40\n"), std::string::npos) << "pointer reported after release";
+  quitWithEscape();
+}
+
+TEST_F(SdlHostProbe, WheelNotchesArriveAtThePointer) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  const Point p = at(40, 40);
+  const std::string where = " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  ASSERT_TRUE(session_->click(p.x, p.y, 4));
+  expectOutput("wheel 1" + where);
+  ASSERT_TRUE(session_->click(p.x, p.y, 5));
+  expectOutput("wheel -1" + where);
+  quitWithEscape();
+}
+
+TEST_F(SdlHostProbe, BeepAndClipboardDoNotBlock) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"b", "c"}));
+  expectOutput("clip dialora \xE2\x9C\x93 probe\n");
+  auto beeps = linesStartingWith(probe_->output(), "beep ");
+  ASSERT_EQ(beeps.size(), 1u) << probe_->output();
+  int ms = -1;
+  std::sscanf(beeps[0].c_str(), "beep %d ms", &ms);
+  EXPECT_GE(ms, 0);
+  EXPECT_LT(ms, 1000) << "a beep must not hold up the program";
+  quitWithEscape();
+}
+
+struct OverlayCase {
+  const char* key;
+  const char* name;
+  std::uint32_t colour;
+  int overX, overY;   // a point of the overlay over the surface, in surface coordinates
+  int besideX, besideY;  // a point of the overlay beside the surface
+};
+// Test names show the kind (CTest puts the printed value into the name).
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlHostProbeOverlay : public SdlHostProbe, public ::testing::WithParamInterface<OverlayCase> {};
+
+// A popup or tooltip shows above its owner, also when the owner is raised;
+// keyboard focus stays with the owner while it shows and comes back to it when it hides (without a window
+// manager X would leave it on the popup, then nowhere), and the owner's pixels
+// under it come back.
+TEST_P(SdlHostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
+  const OverlayCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  const Point over = at(c.overX, c.overY);
+  const Point beside = at(c.besideX, c.besideY);
+
+  ASSERT_TRUE(session_->keys({c.key}));
+  expectOutput(std::string(c.name) + " on");
+  auto shot = screenWhere("shown", over, c.colour);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, over, c.colour, "overlay over its owner");
+  expectPixel(*shot, beside, c.colour, "overlay beside its owner");
+  EXPECT_TRUE(waitUntil([&] { return session_->focusedWindow() == window_; }, kEventTimeout))
+      << "X focus is on " << session_->focusedWindow().value_or(0) << ", not the owner " << window_;
+
+  // Raising the owner must not bury the overlay.
+  ASSERT_TRUE(session_->keys({"r"}));
+  expectOutput("raised\n");
+  shot = session_->screenshot(testTag() + ".raised");
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, over, c.colour, "overlay after its owner was raised");
+
+  ASSERT_TRUE(session_->keys({"a"}));
+  expectOutput("key 0x41 mods 0 repeat 0 surface 1\n");
+
+  ASSERT_TRUE(session_->keys({c.key}));
+  expectOutput(std::string(c.name) + " off");
+  const std::uint32_t owner = c.overY < kHeight / 2 ? (c.overX < kWidth / 2 ? kTopLeft : kTopRight)
+                                                    : (c.overX < kWidth / 2 ? kBottomLeft : kBottomRight);
+  shot = screenWhere("hidden", over, owner);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, over, owner, "owner's pixels after the overlay hid");
+  EXPECT_NE(hex(shot->at(beside.x, beside.y)), hex(c.colour)) << "overlay still on the screen";
+  EXPECT_TRUE(waitUntil([&] { return session_->focusedWindow() == window_; }, kEventTimeout))
+      << "X focus did not come back to the owner";
+
+  quitWithEscape();  // reaches the probe only if X focus is on one of its windows
+  EXPECT_TRUE(linesStartingWith(probe_->output(), "focuslost").empty()) << probe_->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SdlHostProbeOverlay,
+                         ::testing::Values(OverlayCase{"p", "popup", kPopupColour, 250, 175, 320, 225},
+                                           OverlayCase{"t", "tooltip", kTooltipColour, 80, 190, 80, 210}));
+
+// Without a display to show windows on, the program says so in one line
+// naming the variables that choose one, and ends with status 1.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+  bool withSessionDisplay;
+};
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlHostNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(SdlHostNoDisplay, SaysSoInOneLineAndExitsWithOne) {
+  const NoDisplayCase& c = GetParam();
+  SpawnOptions o;
+  o.argv = {DIALORA_HOST_PROBE};
+  o.setEnv = c.env;
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  if (c.withSessionDisplay) {
+    std::string error;
+    auto session = XSession::fromEnvironment(error);
+    ASSERT_TRUE(session) << error;
+    o.setEnv.emplace_back("DISPLAY", session->display());
+  }
+  const char* out = std::getenv("DIALORA_E2E_OUT");
+  const std::string dir = out && *out ? out : ".";
+  o.stdoutPath = dir + "/" + testTag() + ".out";
+  o.stderrPath = dir + "/" + testTag() + ".err";
+  ChildProcess probe(o);
+  ASSERT_TRUE(probe.started()) << probe.startError();
+  ASSERT_TRUE(probe.waitExit(kEventTimeout));
+  EXPECT_EQ(probe.termSignal(), 0) << "crashed";
+  EXPECT_EQ(probe.exitCode(), 1);
+  EXPECT_EQ(probe.output(), "");
+  const std::string err = probe.errors();
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line:\n" << err;
+  EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
+  EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SdlHostNoDisplay,
+    ::testing::Values(NoDisplayCase{"NothingSet", {}, false},
+                      NoDisplayCase{"UnreachableServer", {{"DISPLAY", ":9999"}}, false},
+                      NoDisplayCase{"OffscreenDriver", {{"SDL_VIDEODRIVER", "offscreen"}}, false},
+                      NoDisplayCase{"DummyDriverDespiteADisplay", {{"SDL_VIDEODRIVER", "dummy"}}, true}));
+
+}  // namespace
+}  // namespace dlr::e2e

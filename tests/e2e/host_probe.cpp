@@ -1,0 +1,243 @@
+// Drives the desktop host alone, for the e2e tests: a 300 x 200 surface of
+// four coloured quadrants at a known screen position. Every event is printed
+// to stdout, one line each, so a test can check what the host delivered.
+//
+//   left click      XOR a white line across the row clicked; only that row is
+//                   presented. The bottom-right 8 x 8 block of the buffer is
+//                   inverted too but never presented: it must not reach the
+//                   screen.
+//   right button    pointer capture while held;  G  capture on / off
+//   P / T           show or hide a popup / tooltip over the bottom-right corner
+//   R               raise the surface (popups and tooltips stay above it)
+//   M               move the surface 50 right and 30 down
+//   B               beep;  C  clipboard round trip
+//   Escape, close request, quit: exit 0
+//
+// Usage: host_probe [X Y]   (default 100 80)
+#include "host/sdl/SdlHost.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dlr::host::Event;
+using dlr::host::EventType;
+using dlr::host::Host;
+using dlr::host::Rect;
+using dlr::host::SurfaceId;
+using dlr::host::SurfaceKind;
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+constexpr std::uint32_t kTopLeft = 0xC00000;
+constexpr std::uint32_t kTopRight = 0x00A000;
+constexpr std::uint32_t kBottomLeft = 0x0000C0;
+constexpr std::uint32_t kBottomRight = 0xC0C000;
+constexpr std::uint32_t kPopupColour = 0x804080;
+constexpr std::uint32_t kTooltipColour = 0x40E0E0;
+constexpr int kCanary = 8;
+
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkB = 'B';
+constexpr int kVkC = 'C';
+constexpr int kVkG = 'G';
+constexpr int kVkP = 'P';
+constexpr int kVkR = 'R';
+constexpr int kVkM = 'M';
+constexpr int kVkT = 'T';
+
+void say(const char* format, auto... args) {
+  std::printf(format, args...);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+const char* buttonName(dlr::host::Button b) {
+  switch (b) {
+    case dlr::host::Button::Left:
+      return "left";
+    case dlr::host::Button::Middle:
+      return "middle";
+    case dlr::host::Button::Right:
+      return "right";
+  }
+  return "?";
+}
+
+// A plain-coloured surface that can be shown and hidden by a key.
+struct Overlay {
+  SurfaceId id = dlr::host::kNoSurface;
+  Rect rect;
+  std::uint32_t colour = 0;
+  bool shown = false;
+
+  void toggle(Host& host, SurfaceKind kind, const char* name) {
+    if (id == dlr::host::kNoSurface) {
+      id = host.createSurface(kind, rect, name);
+      if (id == dlr::host::kNoSurface) {
+        say("error cannot create %s", name);
+        return;
+      }
+    }
+    shown = !shown;
+    host.showSurface(id, shown);
+    if (shown) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.w) * rect.h, colour);
+      const Rect all{0, 0, rect.w, rect.h};
+      host.present(id, pixels.data(), rect.w, rect.h, {&all, 1});
+    }
+    say("%s %s", name, shown ? "on" : "off");
+  }
+};
+
+dlr::host::Image makeIcon(int size, std::uint32_t argb) {
+  dlr::host::Image image;
+  image.width = size;
+  image.height = size;
+  image.argb.assign(static_cast<std::size_t>(size) * size, argb);
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int originX = 100;
+  int originY = 80;
+  if (argc == 3) {
+    originX = std::atoi(argv[1]);
+    originY = std::atoi(argv[2]);
+  }
+
+  std::string error;
+  std::unique_ptr<Host> host = dlr::host::createSdlHost(error);
+  if (!host) {
+    std::fprintf(stderr, "host_probe: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool right = x >= kWidth / 2;
+      const bool bottom = y >= kHeight / 2;
+      pixels[static_cast<std::size_t>(y) * kWidth + x] =
+          bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft);
+    }
+  }
+
+  const SurfaceId main = host->createSurface(SurfaceKind::TopLevel, {originX, originY, kWidth, kHeight}, "host_probe");
+  if (main == dlr::host::kNoSurface) {
+    std::fprintf(stderr, "host_probe: cannot create a surface\n");
+    return 1;
+  }
+  host->setSurfaceIcon(main, makeIcon(16, 0xFF2060A0));
+  host->showSurface(main, true);
+  host->setKeyboardFocus(main);
+  const Rect whole{0, 0, kWidth, kHeight};
+  host->present(main, pixels.data(), kWidth, kHeight, {&whole, 1});
+  host->setCursor(dlr::host::SystemCursor::Cross);
+  dlr::host::Image cursor = makeIcon(16, 0xFF000000);
+  cursor.hotX = 8;
+  cursor.hotY = 8;
+  host->setCursorImage(cursor);
+  host->setCursorImage(cursor);  // unchanged: reused
+
+  const dlr::host::Size screen = host->screenSize();
+  say("ready %u screen %dx%d dpi %d host %s", main, screen.w, screen.h, host->dpi(), host->name());
+
+  bool captured = false;
+  Overlay popup{.rect = {originX + 200, originY + 150, 150, 100}, .colour = kPopupColour};
+  Overlay tooltip{.rect = {originX + 20, originY + 180, 120, 40}, .colour = kTooltipColour};
+
+  for (;;) {
+    host->waitEvent(-1);
+    Event ev;
+    while (host->pollEvent(ev)) {
+      switch (ev.type) {
+        case EventType::PointerMove:
+          say("move %d %d", ev.x, ev.y);
+          break;
+        case EventType::ButtonDown:
+        case EventType::ButtonUp: {
+          const bool down = ev.type == EventType::ButtonDown;
+          say("%s %s %d %d mods %u surface %u", down ? "down" : "up", buttonName(ev.button), ev.x, ev.y, ev.mods,
+              ev.surface);
+          if (ev.button == dlr::host::Button::Right) {
+            host->setCapture(down);
+          } else if (down && ev.button == dlr::host::Button::Left && ev.surface == main) {
+            const int row = ev.y - originY;
+            if (row >= 0 && row < kHeight) {
+              for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(row) * kWidth + x] ^= 0xFFFFFF;
+              for (int y = kHeight - kCanary; y < kHeight; ++y) {
+                for (int x = kWidth - kCanary; x < kWidth; ++x) pixels[static_cast<std::size_t>(y) * kWidth + x] ^= 0xFFFFFF;
+              }
+              const Rect line{0, row, kWidth, 1};
+              host->present(main, pixels.data(), kWidth, kHeight, {&line, 1});
+              say("row %d", row);
+            }
+          }
+          break;
+        }
+        case EventType::Wheel:
+          say("wheel %d %d %d", ev.wheel, ev.x, ev.y);
+          break;
+        case EventType::KeyDown:
+          say("key 0x%02X mods %u repeat %d surface %u", ev.vk, ev.mods, ev.repeat ? 1 : 0, ev.surface);
+          if (ev.repeat) break;
+          if (ev.vk == kVkEscape) {
+            say("bye");
+            return 0;
+          }
+          if (ev.mods != 0) break;
+          if (ev.vk == kVkP) popup.toggle(*host, SurfaceKind::Popup, "popup");
+          if (ev.vk == kVkT) tooltip.toggle(*host, SurfaceKind::Tooltip, "tooltip");
+          if (ev.vk == kVkM) {
+            originX += 50;
+            originY += 30;
+            host->setSurfaceRect(main, {originX, originY, kWidth, kHeight});
+            say("moved %d %d", originX, originY);
+          }
+          if (ev.vk == kVkR) {
+            host->raiseSurface(main);
+            say("raised");
+          }
+          if (ev.vk == kVkB) {
+            const auto start = std::chrono::steady_clock::now();
+            host->beep();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            say("beep %lld ms", static_cast<long long>(ms.count()));
+          }
+          if (ev.vk == kVkG) {
+            captured = !captured;
+            host->setCapture(captured);
+            say("capture %s", captured ? "on" : "off");
+          }
+          if (ev.vk == kVkC) {
+            host->setClipboardText("dialora \xE2\x9C\x93 probe");
+            say("clip %s", host->clipboardText().c_str());
+          }
+          break;
+        case EventType::KeyUp:
+          say("keyup 0x%02X mods %u", ev.vk, ev.mods);
+          break;
+        case EventType::Text:
+          say("text %s", ev.text.c_str());
+          break;
+        case EventType::CloseRequest:
+          say("close %u", ev.surface);
+          return 0;
+        case EventType::FocusLost:
+          say("focuslost %u", ev.surface);
+          break;
+        case EventType::Quit:
+          say("quit");
+          return 0;
+      }
+    }
+  }
+}

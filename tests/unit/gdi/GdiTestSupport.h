@@ -1,0 +1,97 @@
+// A running system on a minimal host, and a window-like DC on a surface of
+// its own, for tests of the drawing calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/Host.h"
+#include "win32/System.h"
+#include "win32/gdi/DeviceContext.h"
+#include "win32/gdi/Surface.h"
+#include "windows.h"
+
+namespace dlr::gdi::testing {
+
+// Only what the graphics calls ask of a host: screen size and dpi.
+class FakeHost final : public host::Host {
+ public:
+  explicit FakeHost(int dpi = 96) : dpi_(dpi) {}
+  const char* name() const override { return "fake"; }
+  host::Size screenSize() const override { return host::Size{1024, 768}; }
+  int dpi() const override { return dpi_; }
+  host::SurfaceId createSurface(host::SurfaceKind, const host::Rect&, const std::string&) override { return 1; }
+  void destroySurface(host::SurfaceId) override {}
+  void setSurfaceRect(host::SurfaceId, const host::Rect&) override {}
+  void showSurface(host::SurfaceId, bool) override {}
+  void raiseSurface(host::SurfaceId) override {}
+  void setSurfaceTitle(host::SurfaceId, const std::string&) override {}
+  void setSurfaceIcon(host::SurfaceId, const host::Image&) override {}
+  void present(host::SurfaceId, const std::uint32_t*, int, int, std::span<const host::Rect>) override {}
+  void setKeyboardFocus(host::SurfaceId) override {}
+  bool pollEvent(host::Event&) override { return false; }
+  bool waitEvent(std::int64_t) override { return false; }
+  std::int64_t nowMs() override { return 0; }
+  void setCapture(bool) override {}
+  void setCursor(host::SystemCursor) override {}
+  void setCursorImage(const host::Image&) override {}
+  std::string clipboardText() override { return {}; }
+  void setClipboardText(const std::string&) override {}
+  void beep() override {}
+
+ private:
+  int dpi_;
+};
+
+constexpr std::uint32_t kWhite = 0xffffff;
+constexpr std::uint32_t kBlack = 0x000000;
+
+// Starts the system for each test and stops it after.
+class GdiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { System::start(std::make_unique<FakeHost>()); }
+  void TearDown() override {
+    for (HDC dc : dcs_) releaseDC(dc);
+    System::stop();
+  }
+
+  // A DC like a window's: drawing at logical (0, 0) lands on `origin` of a
+  // fresh surface filled with `fill`, limited to `clip` (all of it if empty).
+  HDC windowDC(int width, int height, std::uint32_t fill = kWhite, POINT origin = {0, 0}, std::vector<RECT> clip = {}) {
+    surface_ = std::make_shared<Surface>(width, height, fill);
+    if (clip.empty()) clip.push_back(RECT{0, 0, width, height});
+    HDC dc = createDC(DcTarget{surface_, origin, std::move(clip), nullptr});
+    dcs_.push_back(dc);
+    return dc;
+  }
+  void releaseWindowDC(HDC dc) {
+    releaseDC(dc);
+    std::erase(dcs_, dc);
+  }
+
+  Surface& surface() { return *surface_; }
+  std::vector<std::uint32_t> pixels() const {
+    return std::vector<std::uint32_t>(
+        surface_->data(), surface_->data() + static_cast<std::size_t>(surface_->width()) * surface_->height());
+  }
+
+  // The pixels that differ from `fill`, as (x, y) pairs.
+  std::set<std::pair<int, int>> changed(std::uint32_t fill = kWhite) const {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < surface_->height(); ++y) {
+      for (int x = 0; x < surface_->width(); ++x) {
+        if (surface_->row(y)[x] != fill) out.insert({x, y});
+      }
+    }
+    return out;
+  }
+
+  std::shared_ptr<Surface> surface_;
+  std::vector<HDC> dcs_;
+};
+
+}  // namespace dlr::gdi::testing

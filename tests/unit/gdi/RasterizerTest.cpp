@@ -1,0 +1,118 @@
+// Raster operations and clipped writes on a bare surface.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "win32/gdi/Rasterizer.h"
+
+namespace dlr::gdi::raster {
+namespace {
+
+// Bit b of (op - 1) is the result for pen bit P and destination bit D with
+// b = 2P + D: the defining table of the binary raster operations.
+std::uint32_t fromTable(int op, std::uint32_t d, std::uint32_t p) {
+  std::uint32_t r = 0;
+  for (int bit = 0; bit < 24; ++bit) {
+    unsigned P = (p >> bit) & 1, D = (d >> bit) & 1;
+    if (((op - 1) >> (2 * P + D)) & 1) r |= 1u << bit;
+  }
+  return r;
+}
+
+TEST(RasterOps, AllSixteenBinaryOperationsAreBitwise) {
+  const std::uint32_t pairs[][2] = {{0x000000, 0x000000}, {0xffffff, 0x000000}, {0x000000, 0xffffff},
+                                    {0xffffff, 0xffffff}, {0x12ab34, 0xf0f00f}, {0x808080, 0x7f7f7f},
+                                    {0xc0c0c0, 0xff0000}, {0x000080, 0xffffff}};
+  for (int op = R2_BLACK; op <= R2_WHITE; ++op) {
+    for (const auto& pr : pairs) {
+      EXPECT_EQ(rop2(op, pr[0], pr[1]), fromTable(op, pr[0], pr[1]))
+          << "op " << op << " dst " << std::hex << pr[0] << " pen " << pr[1];
+    }
+  }
+  // A few by name, so a shifted table cannot pass.
+  EXPECT_EQ(rop2(R2_XORPEN, 0xc0c0c0, 0xff0000), 0x3fc0c0u);
+  EXPECT_EQ(rop2(R2_COPYPEN, 0x123456, 0xabcdef), 0xabcdefu);
+  EXPECT_EQ(rop2(R2_NOP, 0x123456, 0xabcdef), 0x123456u);
+  EXPECT_EQ(rop2(R2_NOT, 0x123456, 0), 0xedcba9u);
+  EXPECT_EQ(rop2(R2_MASKPEN, 0x0f0f0f, 0x00ffff), 0x000f0fu);
+  EXPECT_EQ(rop2(0, 0x123456, 0xabcdef), 0x123456u) << "an unknown operation changes nothing";
+}
+
+TEST(RasterOps, TernaryOperationsFollowTheirIndex) {
+  const std::uint32_t d = 0x0f0f0f, s = 0x3c3c3c, p = 0x5a5a5a;
+  EXPECT_EQ(rop3(SRCCOPY, d, s, p), s);
+  EXPECT_EQ(rop3(SRCPAINT, d, s, p), s | d);
+  EXPECT_EQ(rop3(SRCAND, d, s, p), s & d);
+  EXPECT_EQ(rop3(SRCINVERT, d, s, p), s ^ d);
+  EXPECT_EQ(rop3(NOTSRCCOPY, d, s, p), ~s & 0xffffffu);
+  EXPECT_EQ(rop3(PATCOPY, d, s, p), p);
+  EXPECT_EQ(rop3(PATINVERT, d, s, p), p ^ d);
+  EXPECT_EQ(rop3(DSTINVERT, d, s, p), ~d & 0xffffffu);
+  EXPECT_EQ(rop3(BLACKNESS, d, s, p), 0u);
+  EXPECT_EQ(rop3(WHITENESS, d, s, p), 0xffffffu);
+  EXPECT_EQ(rop3(0x00CA0749, d, s, p), ((s & p) | (d & ~p)) & 0xffffffu) << "source through a pattern mask";
+
+  EXPECT_TRUE(rop3UsesSource(SRCCOPY));
+  EXPECT_TRUE(rop3UsesSource(SRCINVERT));
+  EXPECT_FALSE(rop3UsesSource(PATCOPY));
+  EXPECT_FALSE(rop3UsesSource(DSTINVERT));
+  EXPECT_FALSE(rop3UsesSource(BLACKNESS));
+  EXPECT_TRUE(rop3UsesPattern(PATINVERT));
+  EXPECT_FALSE(rop3UsesPattern(SRCCOPY));
+  EXPECT_FALSE(rop3UsesPattern(WHITENESS));
+}
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  Surface surface{20, 10, 0x111111};
+};
+
+TEST_F(CanvasTest, WritesStayInsideOverlappingClipsAndTheSurface) {
+  // Two overlapping clip rectangles, one reaching off the surface.
+  const RECT clip[] = {{2, 2, 8, 6}, {5, 4, 30, 20}};
+  Canvas c = makeCanvas(surface, clip);
+  fillRect(c, RECT{-5, -5, 50, 50}, 0x010101, R2_XORPEN);
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      bool inside = (x >= 2 && x < 8 && y >= 2 && y < 6) || (x >= 5 && y >= 4);
+      // XOR applied once, even where the clip rectangles overlap.
+      EXPECT_EQ(surface.row(y)[x], inside ? 0x101010u : 0x111111u) << x << "," << y;
+    }
+  }
+  ASSERT_EQ(surface.dirty().size(), 1u);
+  EXPECT_EQ(surface.dirty()[0].left, 2);
+  EXPECT_EQ(surface.dirty()[0].top, 2);
+  EXPECT_EQ(surface.dirty()[0].right, 20);
+  EXPECT_EQ(surface.dirty()[0].bottom, 10);
+}
+
+TEST_F(CanvasTest, PlotAndSpansHonourTheClipAndMarkOnlyWhatChanged) {
+  const RECT clip[] = {{0, 0, 10, 10}};
+  Canvas c = makeCanvas(surface, clip);
+  const POINT pts[] = {{3, 3}, {4, 4}, {15, 5}, {-1, 0}, {9, 9}};
+  plot(c, pts, 0xabcdef, R2_COPYPEN);
+  EXPECT_EQ(surface.at(3, 3), 0xabcdefu);
+  EXPECT_EQ(surface.at(9, 9), 0xabcdefu);
+  EXPECT_EQ(surface.at(15, 5), 0x111111u);
+  ASSERT_EQ(surface.dirty().size(), 1u);
+  EXPECT_EQ(surface.dirty()[0].right, 10);
+  EXPECT_EQ(surface.dirty()[0].bottom, 10);
+
+  surface.clearDirty();
+  const shapes::Span spans[] = {{1, -4, 4}, {2, 8, 40}, {20, 0, 5}};
+  fillSpans(c, spans, 0, R2_BLACK);
+  EXPECT_EQ(surface.at(0, 1), 0u);
+  EXPECT_EQ(surface.at(3, 1), 0u);
+  EXPECT_EQ(surface.at(4, 1), 0x111111u);
+  EXPECT_EQ(surface.at(9, 2), 0u);
+  EXPECT_EQ(surface.at(10, 2), 0x111111u) << "outside the clip";
+
+  surface.clearDirty();
+  Canvas none = makeCanvas(surface, {});
+  fillRect(none, RECT{0, 0, 20, 10}, 0, R2_WHITE);
+  EXPECT_EQ(surface.at(5, 5), 0x111111u);
+  EXPECT_TRUE(surface.dirty().empty());
+}
+
+}  // namespace
+}  // namespace dlr::gdi::raster

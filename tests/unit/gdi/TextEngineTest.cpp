@@ -1,0 +1,280 @@
+// The font engine on a bare surface: resolution of the classic face names,
+// metrics of the pinned test font, and what drawing may and may not touch.
+#include "win32/gdi/FontEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "win32/gdi/PngWriter.h"
+
+namespace dlr::gdi {
+namespace {
+
+constexpr std::uint32_t kPaper = 0xC0C0C0;  // button face
+constexpr std::uint32_t kInk = 0x000080;    // dark blue: channels move in different directions
+
+LOGFONTA logFont(const char* face, LONG height, LONG weight = 0, bool italic = false, bool underline = false) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfItalic = italic;
+  lf.lfUnderline = underline;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return lf;
+}
+
+// A channel of a pixel blended from `from` toward `to` lies between them.
+bool isBlendOf(std::uint32_t p, std::uint32_t from, std::uint32_t to) {
+  for (int shift : {0, 8, 16}) {
+    int c = (p >> shift) & 0xFF, a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+    if (c < std::min(a, b) || c > std::max(a, b)) return false;
+  }
+  return true;
+}
+
+class TextEngineTest : public ::testing::Test {
+ protected:
+  Font& font(const LOGFONTA& lf, int dpi = 96) {
+    Font* f = engine_.realize(lf, dpi);
+    EXPECT_NE(f, nullptr);
+    if (!f) throw std::runtime_error("no font");
+    return *f;
+  }
+  FontEngine engine_;
+};
+
+TEST_F(TextEngineTest, ClassicFaceNamesResolveToTheSansSerifFace) {
+  for (const char* face : {"MS Sans Serif", "MS Shell Dlg", "System", "", "ms sans serif"}) {
+    SCOPED_TRACE(face);
+    EXPECT_EQ(font(logFont(face, -13)).family(), "DejaVu Sans");
+  }
+}
+
+TEST_F(TextEngineTest, PinnedFaceMetricsAt13Pixels) {
+  const FontMetrics& m = font(logFont("MS Sans Serif", -13)).metrics();
+  // DejaVu Sans: win ascent 1901 and descent 483 of 2048 units.
+  EXPECT_EQ(m.ascent, 12);
+  EXPECT_EQ(m.descent, 3);
+  EXPECT_EQ(m.height, 15);
+  EXPECT_EQ(m.internalLeading, 2);
+  EXPECT_EQ(m.externalLeading, 0);
+  EXPECT_EQ(m.weight, FW_NORMAL);
+  EXPECT_EQ(m.aveCharWidth, 8);
+  EXPECT_GE(m.maxCharWidth, m.aveCharWidth);
+  EXPECT_LE(m.maxCharWidth, 2 * 13);
+}
+
+TEST_F(TextEngineTest, AverageWidthFollowsTheDialogUnitFormula) {
+  for (LONG height : {-8, -13, -16, -21, 30}) {
+    SCOPED_TRACE(height);
+    Font& f = font(logFont("MS Sans Serif", height));
+    int sum = f.textWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(f.metrics().aveCharWidth, (sum / 26 + 1) / 2);
+  }
+}
+
+TEST_F(TextEngineTest, HeightSignSelectsEmOrCellAndZeroFollowsDpi) {
+  const FontMetrics em13 = font(logFont("MS Sans Serif", -13)).metrics();
+  // A cell of 15 rows is what -13 gives: the same face at the same size.
+  const FontMetrics cell15 = font(logFont("MS Sans Serif", 15)).metrics();
+  EXPECT_EQ(cell15.height, 15);
+  EXPECT_EQ(cell15.ascent, em13.ascent);
+  EXPECT_EQ(cell15.internalLeading, em13.internalLeading);
+  // A positive height is the whole cell, so never taller than asked.
+  for (LONG h : {9, 13, 20, 31}) EXPECT_EQ(font(logFont("MS Sans Serif", h)).metrics().height, h);
+
+  EXPECT_EQ(font(logFont("System", 0)).metrics().height, em13.height);
+  const FontMetrics doubled = font(logFont("System", 0), 192).metrics();
+  EXPECT_EQ(doubled.height, font(logFont("System", -26)).metrics().height);
+}
+
+TEST_F(TextEngineTest, AbsurdHeightsAreClampedNotFatal) {
+  for (LONG h : {LONG{INT32_MIN}, LONG{INT32_MAX}, LONG{-1}, LONG{1}}) {
+    SCOPED_TRACE(h);
+    Font& f = font(logFont("MS Sans Serif", h));
+    EXPECT_GT(f.metrics().height, 0);
+    EXPECT_LE(f.metrics().height, 2048);
+  }
+}
+
+TEST_F(TextEngineTest, BoldIsWiderAndItalicLeansButKeepsAdvances) {
+  Font& regular = font(logFont("MS Sans Serif", -13));
+  Font& bold = font(logFont("MS Sans Serif", -13, FW_BOLD));
+  Font& italic = font(logFont("MS Sans Serif", -13, 0, true));
+  EXPECT_EQ(bold.metrics().weight, FW_BOLD);
+  EXPECT_GT(bold.textWidth("Dialora"), regular.textWidth("Dialora"));
+  EXPECT_TRUE(italic.metrics().italic);
+  // Heavier than the boldest face: that face thickened by a pixel per glyph.
+  Font& heavy = font(logFont("MS Sans Serif", -13, FW_HEAVY));
+  EXPECT_EQ(heavy.textWidth("Dialora"), bold.textWidth("Dialora") + 7);
+  EXPECT_EQ(heavy.metrics().height, bold.metrics().height);
+
+  Surface a(60, 20, kPaper), b(60, 20, kPaper);
+  RECT all{0, 0, 60, 20};
+  regular.draw(a, {&all, 1}, 2, 14, "Il", nullptr, kInk, false);
+  italic.draw(b, {&all, 1}, 2, 14, "Il", nullptr, kInk, false);
+  EXPECT_NE(std::memcmp(a.data(), b.data(), 60 * 20 * 4), 0);
+}
+
+TEST_F(TextEngineTest, WidthIsTheSumOfAdvances) {
+  Font& f = font(logFont("MS Sans Serif", -13));
+  int sum = 0;
+  for (char c : std::string("Dialora")) sum += f.advance(static_cast<unsigned char>(c));
+  EXPECT_EQ(f.textWidth("Dialora"), sum);
+  EXPECT_EQ(f.textWidth(""), 0);
+  // No kerning: a pair measures as its two characters.
+  EXPECT_EQ(f.textWidth("AV"), f.advance('A') + f.advance('V'));
+}
+
+TEST_F(TextEngineTest, DrawingBlendsTowardTheInkAndStaysInsideTheClip) {
+  Font& f = font(logFont("MS Sans Serif", -13));
+  Surface s(80, 30, kPaper);
+  const RECT clip{10, 5, 40, 16};  // cuts through the glyphs
+  int advance = f.draw(s, {&clip, 1}, 4, 17, "Dialora", nullptr, kInk, false);
+  EXPECT_EQ(advance, f.textWidth("Dialora"));
+  int inked = 0, solid = 0;
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = 0; x < s.width(); ++x) {
+      std::uint32_t p = s.at(x, y);
+      if (p == kPaper) continue;
+      ++inked;
+      solid += p == kInk;
+      ASSERT_TRUE(x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) << x << "," << y;
+      ASSERT_TRUE(isBlendOf(p, kPaper, kInk)) << std::hex << p;
+    }
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(solid, 5);  // stems are crisp, not all grey
+  ASSERT_FALSE(s.dirty().empty());
+  for (const RECT& d : s.dirty()) {
+    EXPECT_GE(d.left, clip.left);
+    EXPECT_LE(d.right, clip.right);
+  }
+}
+
+TEST_F(TextEngineTest, MonochromeTargetsGetOnlyTheInkColour) {
+  Font& f = font(logFont("MS Sans Serif", -13));
+  Surface s(80, 20, 0xFFFFFF);
+  RECT all{0, 0, 80, 20};
+  f.draw(s, {&all, 1}, 1, 14, "Dialora", nullptr, 0x000000, true);
+  int black = 0;
+  for (int i = 0; i < 80 * 20; ++i) {
+    ASSERT_TRUE(s.data()[i] == 0 || s.data()[i] == 0xFFFFFF);
+    black += s.data()[i] == 0;
+  }
+  EXPECT_GT(black, 20);
+}
+
+TEST_F(TextEngineTest, DrawingOffTheSurfaceOrWithHugeCoordinatesIsSafe) {
+  Font& f = font(logFont("MS Sans Serif", -13));
+  Surface s(20, 20, kPaper);
+  const RECT beyond{-100, -100, 200, 200};  // a clip larger than the surface
+  f.draw(s, {&beyond, 1}, -5, 8, "WWWWWWWW", nullptr, kInk, false);
+  f.draw(s, {&beyond, 1}, INT32_MAX - 3, INT32_MIN + 2, "Dialora", nullptr, kInk, false);
+  f.draw(s, {&beyond, 1}, INT32_MIN, INT32_MAX, "Dialora", nullptr, kInk, false);
+  Font& decorated = font(logFont("MS Sans Serif", -13, 0, false, true));
+  decorated.draw(s, {&beyond, 1}, 0, INT32_MAX, "Dialora", nullptr, kInk, false);
+  decorated.drawUnderline(s, {&beyond, 1}, INT32_MIN, INT32_MAX, INT32_MAX, kInk, false);
+  EXPECT_EQ(s.at(0, 19), kPaper);
+  for (const RECT& d : s.dirty()) EXPECT_TRUE(d.left >= 0 && d.top >= 0 && d.right <= 20 && d.bottom <= 20);
+}
+
+TEST_F(TextEngineTest, UnderlineIsOneFullRowBelowTheBaseline) {
+  Font& plain = font(logFont("MS Sans Serif", -13));
+  Font& underlined = font(logFont("MS Sans Serif", -13, 0, false, true));
+  const FontMetrics& m = underlined.metrics();
+  EXPECT_TRUE(m.underline);
+  EXPECT_GE(m.underlineOffset, 1);
+  EXPECT_LE(m.underlineOffset + m.underlineThickness, m.descent);
+
+  Surface a(80, 20, kPaper), b(80, 20, kPaper);
+  RECT all{0, 0, 80, 20};
+  const int baseline = 13;
+  int width = plain.draw(a, {&all, 1}, 3, baseline, "Dialora", nullptr, kInk, false);
+  underlined.draw(b, {&all, 1}, 3, baseline, "Dialora", nullptr, kInk, false);
+  const int row = baseline + m.underlineOffset;
+  for (int x = 0; x < 80; ++x) {
+    bool under = x >= 3 && x < 3 + width;
+    EXPECT_EQ(b.at(x, row) == kInk, under) << x;
+  }
+  // Apart from the line, the two drawings agree.
+  for (int y = 0; y < 20; ++y) {
+    if (y >= row && y < row + m.underlineThickness) continue;
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(TextEngineTest, CachedGlyphsDrawLikeFreshOnes) {
+  const LOGFONTA lf = logFont("MS Sans Serif", -13);
+  Surface first(80, 20, kPaper), second(80, 20, kPaper);
+  RECT all{0, 0, 80, 20};
+  font(lf).draw(first, {&all, 1}, 2, 14, "Dialora", nullptr, kInk, false);
+  font(lf).draw(second, {&all, 1}, 2, 14, "Dialora", nullptr, kInk, false);
+  FontEngine other;
+  Surface fresh(80, 20, kPaper);
+  other.realize(lf, 96)->draw(fresh, {&all, 1}, 2, 14, "Dialora", nullptr, kInk, false);
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), 80 * 20 * 4), 0);
+  EXPECT_EQ(std::memcmp(first.data(), fresh.data(), 80 * 20 * 4), 0);
+}
+
+TEST_F(TextEngineTest, UndefinedAndHighBytesDrawAGlyph) {
+  Font& f = font(logFont("MS Sans Serif", -13));
+  // 0x81 is undefined in 1252 (shows U+FFFD); 0x80 is the euro sign; 0xE9 e-acute.
+  for (unsigned char ch : {0x81, 0x80, 0xE9, 0x9F}) {
+    SCOPED_TRACE(static_cast<int>(ch));
+    EXPECT_GT(f.advance(ch), 0);
+    Surface s(20, 20, kPaper);
+    RECT all{0, 0, 20, 20};
+    char text[1] = {static_cast<char>(ch)};
+    f.draw(s, {&all, 1}, 2, 14, std::string_view(text, 1), nullptr, kInk, false);
+    int inked = 0;
+    for (int i = 0; i < 400; ++i) inked += s.data()[i] != kPaper;
+    EXPECT_GT(inked, 3);
+  }
+}
+
+// A sheet of the faces the dialog uses, kept as a picture for a person to
+// look at; each line's ink must stay inside its own cell.
+TEST_F(TextEngineTest, SampleSheetInksOnlyInsideEachCell) {
+  Surface s(420, 140, kPaper);
+  RECT all{0, 0, 420, 140};
+  struct Line {
+    LOGFONTA lf;
+    const char* text;
+  } lines[] = {
+      {logFont("MS Sans Serif", -13), "Dialora: the quick brown fox jumps over the lazy dog 0123456789"},
+      {logFont("MS Sans Serif", -13, FW_BOLD), "Bold: Angle 45\xB0 \x80 caf\xE9 \x93quoted\x94 \x85"},
+      {logFont("MS Sans Serif", -13, 0, true), "Italic: The Dial Control, OK Cancel"},
+      {logFont("MS Sans Serif", -13, 0, false, true), "http://www.example.com/hyperlink"},
+      {logFont("MS Sans Serif", -13, FW_HEAVY), "Heavy, thickened: Dialora 0123456789"},
+      {logFont("MS Sans Serif", -11), "8 point: ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz"},
+  };
+  int top = 4;
+  for (Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    Font& f = font(line.lf);
+    const int height = f.metrics().height;
+    f.draw(s, {&all, 1}, 6, top + f.metrics().ascent, line.text, nullptr, 0x000000, false);
+    int inked = 0;
+    for (int y = std::max(0, top - 6); y < top + height + 6; ++y) {
+      for (int x = 0; x < 420; ++x) {
+        if (s.at(x, y) == kPaper) continue;
+        ++inked;
+        ASSERT_TRUE(y >= top && y < top + height) << "row " << y;
+      }
+    }
+    EXPECT_GT(inked, 100);
+    top += height + 6;
+  }
+  // Written to the test's working directory in the build tree.
+  EXPECT_TRUE(writePng(s, "text-sample.png"));
+}
+
+}  // namespace
+}  // namespace dlr::gdi
