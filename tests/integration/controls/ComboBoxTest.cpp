@@ -163,6 +163,28 @@ TEST_F(ComboBox, TheListOpensAsAPopupAndAClickPicksAnItem) {
 TEST_F(ComboBox, AClickOutsideOrOnTheButtonClosesWithoutPicking) {
   HWND combo = combo_ = makeCombo();
   SendMessageA(combo, CB_SETCURSEL, 3, 0);
+  // The drop button looks pushed while the press lasts.
+  RECT r;
+  GetClientRect(combo, &r);
+  POINT button = onScreen(combo, r.right - 8, r.bottom / 2);
+  int bw = GetSystemMetrics(SM_CXVSCROLL);
+  auto buttonPixels = [&] {
+    std::vector<COLORREF> px;
+    for (int y = 2; y < r.bottom - 2; ++y) {
+      for (int x = r.right - 2 - bw; x < r.right - 2; ++x) px.push_back(windowPixel(combo, x, y));
+    }
+    return px;
+  };
+  std::vector<COLORREF> raised = buttonPixels();
+  host().moveTo(button.x, button.y);
+  host().press();
+  pump();
+  EXPECT_NE(buttonPixels(), raised);
+  host().release();
+  pump();
+  EXPECT_EQ(buttonPixels(), raised);
+  ASSERT_TRUE(dropped(combo));
+  click(parent, 350, 250);
   clickButton(combo);
   ASSERT_TRUE(dropped(combo));
   rec.clear();
@@ -269,6 +291,13 @@ TEST_F(ComboBox, ListMessages) {
   EXPECT_EQ(b, 3u);
   SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
   EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), MAKELRESULT(0, 4));
+  // The field's limit through the box.
+  EXPECT_TRUE(SendMessageA(combo, CB_LIMITTEXT, 2, 0));
+  SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  host().typeText("123");
+  pump();
+  EXPECT_EQ(textOf(combo), "12");
+  SetWindowTextA(combo, "beta");
   // Heights and the dropped rectangle: the box is its field's height, the
   // rectangle reaches as far as the height it was made with.
   RECT box, dropRect, client;

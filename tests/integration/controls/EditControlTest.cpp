@@ -240,6 +240,7 @@ TEST_F(EditBox, PointerPlacesTheCaretSelectsWordsAndDragsWithScrolling) {
   EXPECT_EQ(a2, 0u);
   EXPECT_EQ(b2, 45u) << "held past the edge the selection runs to the end";
   EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text scrolled";
+  ASSERT_TRUE(saveWindow("edit_drag_selection", edit));
   host().release();
   pump();
   EXPECT_EQ(GetCapture(), nullptr);
