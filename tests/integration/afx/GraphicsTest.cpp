@@ -178,8 +178,11 @@ TEST_F(GraphicsTest, DrawingCallsReachTheWindow) {
 
 TEST_F(GraphicsTest, MenusAreWrappedAndANullMenuIsNone) {
   EXPECT_EQ(CMenu::FromHandle(nullptr), nullptr);
+  // Only a window with a system menu has one to wrap.
+  EXPECT_EQ(CWnd::FromHandle(hwnd)->GetSystemMenu(FALSE), nullptr);
+  ::SetWindowLongA(hwnd, GWL_STYLE, ::GetWindowLongA(hwnd, GWL_STYLE) | WS_CAPTION | WS_SYSMENU);
   CMenu* sys = CWnd::FromHandle(hwnd)->GetSystemMenu(FALSE);
-  if (sys == nullptr) GTEST_SKIP() << "needs GetSystemMenu and the menu calls (not written yet)";
+  ASSERT_NE(sys, nullptr);
   int before = sys->GetMenuItemCount();
   EXPECT_TRUE(sys->AppendMenu(MF_SEPARATOR));
   EXPECT_TRUE(sys->AppendMenu(MF_STRING, 0x0010, "&About Dialora..."));
