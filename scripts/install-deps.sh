@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
-  clang llvm libclang-rt-14-dev
+  clang llvm libclang-rt-14-dev clang-tidy time
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   libglib2.0-dev libcanberra-dev

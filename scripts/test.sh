@@ -13,6 +13,14 @@ cmake --build build
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== clang-tidy"
+tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
+"$tidy" -p build -j "$jobs" -quiet "$PWD/(platform|controls|app)/" >build/clang-tidy.log 2>&1 || {
+  grep -E "warning:|error:" build/clang-tidy.log | sort -u | head -50
+  echo "clang-tidy found problems (full log: build/clang-tidy.log)"
+  exit 1
+}
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIALORA_SANITIZE=ON >/dev/null
 cmake --build build-asan

@@ -48,15 +48,19 @@ HMENU makeSystemMenu(HWND window) {
   bool sizable = (style & WS_THICKFRAME) != 0;
   bool minBox = (style & WS_MINIMIZEBOX) != 0 && (style & WS_CAPTION) == WS_CAPTION;
   bool maxBox = (style & WS_MAXIMIZEBOX) != 0 && (style & WS_CAPTION) == WS_CAPTION;
-  m->items.push_back({MF_STRING | MF_GRAYED, SC_RESTORE, "&Restore"});
-  m->items.push_back({MF_STRING, SC_MOVE, "&Move"});
-  m->items.push_back({MF_STRING | (sizable ? 0u : MF_GRAYED), SC_SIZE, "&Size"});
-  m->items.push_back({MF_STRING | (minBox ? 0u : MF_GRAYED), SC_MINIMIZE, "Mi&nimize"});
-  m->items.push_back({MF_STRING | (maxBox ? 0u : MF_GRAYED), SC_MAXIMIZE, "Ma&ximize"});
-  if (!sizable && !minBox && !maxBox) {
+  const UINT grayed = MF_GRAYED;
+  auto add = [&](bool enabled, UINT_PTR id, const char* text) {
+    m->items.push_back({enabled ? UINT{MF_STRING} : grayed, id, text});
+  };
+  if (sizable || minBox || maxBox) {
+    add(false, SC_RESTORE, "&Restore");
+    add(true, SC_MOVE, "&Move");
+    add(sizable, SC_SIZE, "&Size");
+    add(minBox, SC_MINIMIZE, "Mi&nimize");
+    add(maxBox, SC_MAXIMIZE, "Ma&ximize");
+  } else {
     // A fixed dialog offers only what it can do.
-    m->items.clear();
-    m->items.push_back({MF_STRING, SC_MOVE, "&Move"});
+    add(true, SC_MOVE, "&Move");
   }
   m->items.push_back({MF_SEPARATOR, 0, ""});
   m->items.push_back({MF_STRING, SC_CLOSE, "&Close\tAlt+F4"});
