@@ -7,6 +7,7 @@
 //                   inverted too but never presented: it must not reach the
 //                   screen.
 //   right button    pointer capture while held;  G  capture on / off
+//   middle button   drag the surface along, as a caption does
 //   P / T           show or hide a popup / tooltip over the bottom-right corner
 //   R               raise the surface (popups and tooltips stay above it)
 //   M               move the surface 50 right and 30 down
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   say("ready %u screen %dx%d dpi %d host %s", main, screen.w, screen.h, host->dpi(), host->name());
 
   bool captured = false;
+  bool dragging = false;
+  int anchorX = 0;  // the pointer's offset from the surface's corner while dragged
+  int anchorY = 0;
   Overlay popup{.rect = {originX + 200, originY + 150, 150, 100}, .colour = kPopupColour};
   Overlay tooltip{.rect = {originX + 20, originY + 180, 120, 40}, .colour = kTooltipColour};
 
@@ -161,13 +165,24 @@ int main(int argc, char** argv) {
       switch (ev.type) {
         case EventType::PointerMove:
           say("move %d %d", ev.x, ev.y);
+          if (dragging && (ev.x - anchorX != originX || ev.y - anchorY != originY)) {
+            originX = ev.x - anchorX;
+            originY = ev.y - anchorY;
+            host->setSurfaceRect(main, {originX, originY, kWidth, kHeight});
+            say("moved %d %d", originX, originY);
+          }
           break;
         case EventType::ButtonDown:
         case EventType::ButtonUp: {
           const bool down = ev.type == EventType::ButtonDown;
           say("%s %s %d %d mods %u surface %u", down ? "down" : "up", buttonName(ev.button), ev.x, ev.y, ev.mods,
               ev.surface);
-          if (ev.button == dlr::host::Button::Right) {
+          if (ev.button == dlr::host::Button::Middle) {
+            dragging = down;
+            anchorX = ev.x - originX;
+            anchorY = ev.y - originY;
+            host->setCapture(down);
+          } else if (ev.button == dlr::host::Button::Right) {
             host->setCapture(down);
           } else if (down && ev.button == dlr::host::Button::Left && ev.surface == main) {
             const int row = ev.y - originY;

@@ -5,11 +5,12 @@
 #include "host/sdl/X11Calls.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -107,6 +108,7 @@ SDL_SystemCursor sdlCursorFor(SystemCursor cursor) {
 
 struct SdlSurface {
   SDL_Window* window = nullptr;
+  unsigned long xWindow = 0;  // 0 off X11
   SurfaceKind kind = SurfaceKind::TopLevel;
   Rect rect;  // on the screen, as of the events taken from SDL so far
   bool visible = false;
@@ -119,7 +121,12 @@ class SdlHost final : public Host {
  public:
   static std::unique_ptr<Host> open(std::string& error);
 
-  SdlHost() : mods_(static_cast<std::uint16_t>(SDL_GetModState())) { SDL_StartTextInput(); }
+  SdlHost() : mods_(static_cast<std::uint16_t>(SDL_GetModState())) {
+    SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // The X events themselves, for the real position of buttons (see xButton_).
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -161,6 +168,9 @@ class SdlHost final : public Host {
   void translateWindowEvent(const SDL_WindowEvent& e);
   void pushPointer(EventType type, std::uint32_t windowId, int x, int y, Button button, int wheel);
   void pushScreenPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel);
+  void noteXButton(const SDL_SysWMmsg& msg);
+  // Screen position for an SDL button or wheel event.
+  bool buttonPosition(std::uint32_t windowId, int localX, int localY, SurfaceId& surface, int& x, int& y);
   void pollCapture();
   // Blocks until input may be there or the time passed (-1: no limit).
   // False when it could not wait at all.
@@ -169,8 +179,8 @@ class SdlHost final : public Host {
   std::uint32_t globalPointer(int& x, int& y);
   SDL_Window* anyWindow() const;
   SurfaceId keySurface(std::uint32_t windowId) const;
-  // Moves X focus to a surface of ours. Without a window manager this also
-  // raises it, so popups are raised again afterwards.
+  // Moves X focus to a surface of ours. That may raise it (window managers
+  // do), so popups are raised again afterwards.
   void giveFocus(SdlSurface& s);
   void restoreFocus(const SdlSurface* except);
   void raisePopups();
@@ -195,6 +205,28 @@ class SdlHost final : public Host {
   };
   std::array<ReadButton, 3> readButtons_{};  // left, middle, right
   std::uint64_t ownFocusMoveUntil_ = 0;
+  // SDL gives a button or wheel event the position of the last motion, in
+  // window coordinates: stale once the system moved the window since (the
+  // end of a caption drag). On X11 the X button event that SDL makes it
+  // from comes just before it and has the real screen position.
+  std::unordered_map<unsigned long, SurfaceId> byXWindow_;
+  struct XButton {
+    bool valid = false;  // only for the SDL event right after it
+    SurfaceId surface = kNoSurface;
+    int x = 0;
+    int y = 0;
+  };
+  XButton xButton_;
+  // The last motion SDL reported, in its window's coordinates, and where we
+  // put it on the screen.
+  struct LastMotion {
+    std::uint32_t windowId = 0;
+    int localX = 0;
+    int localY = 0;
+    int screenX = 0;
+    int screenY = 0;
+  };
+  LastMotion lastMotion_;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> systemCursors_{};
   SDL_Cursor* imageCursor_ = nullptr;
   Image imageCursorSource_;
@@ -294,9 +326,11 @@ SurfaceId SdlHost::createSurface(SurfaceKind kind, const Rect& screenRect, const
   const SurfaceId id = nextId_++;
   SdlSurface& s = surfaces_[id];
   s.window = window;
+  s.xWindow = sdl::X11Calls::windowId(window);
   s.kind = kind;
   s.rect = r;
   byWindow_[SDL_GetWindowID(window)] = id;
+  if (s.xWindow != 0) byXWindow_[s.xWindow] = id;
   return id;
 }
 
@@ -307,6 +341,7 @@ void SdlHost::destroySurface(SurfaceId id) {
   const bool wasVisible = s->visible;
   SDL_Window* window = s->window;
   byWindow_.erase(SDL_GetWindowID(window));
+  byXWindow_.erase(s->xWindow);
   std::erase(popupOrder_, id);
   surfaces_.erase(id);
   if (focus_ == id) focus_ = kNoSurface;
@@ -607,22 +642,30 @@ void SdlHost::pollCapture() {
 }
 
 void SdlHost::translate(const SDL_Event& e) {
+  // A noted X button event belongs to the SDL event right after it only.
+  const XButton xButton = xButton_;
+  xButton_.valid = false;
   switch (e.type) {
     case SDL_MOUSEMOTION: {
-      // Leaving a window, SDL reports the pointer clamped to its edge; the
-      // real position tells the system the pointer is outside.
+      // Leaving a window, SDL reports the pointer clamped to its edge: ask
+      // where it really is, which tells the system it is outside.
       SDL_Event next;
+      auto it = byWindow_.find(e.motion.windowID);
       if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
           next.window.windowID == e.motion.windowID) {
         int x = 0, y = 0;
         globalPointer(x, y);
-        auto it = byWindow_.find(e.motion.windowID);
         pushScreenPointer(EventType::PointerMove, it == byWindow_.end() ? kNoSurface : it->second, x, y,
                           Button::Left, 0);
         break;
       }
       pushPointer(EventType::PointerMove, e.motion.windowID, e.motion.x, e.motion.y, Button::Left, 0);
+      if (it != byWindow_.end()) {
+        const SdlSurface& s = surfaces_.at(it->second);
+        lastMotion_ = LastMotion{e.motion.windowID, e.motion.x, e.motion.y, s.rect.x + e.motion.x,
+                                 s.rect.y + e.motion.y};
+      }
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -641,15 +684,31 @@ void SdlHost::translate(const SDL_Event& e) {
         default:
           return;
       }
-      pushPointer(e.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp, e.button.windowID,
-                  e.button.x, e.button.y, button, 0);
+      const EventType type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp;
+      xButton_ = xButton;
+      SurfaceId surface = kNoSurface;
+      int x = 0, y = 0;
+      if (buttonPosition(e.button.windowID, e.button.x, e.button.y, surface, x, y)) {
+        pushScreenPointer(type, surface, x, y, button, 0);
+      } else {
+        pushPointer(type, e.button.windowID, e.button.x, e.button.y, button, 0);
+      }
+      xButton_.valid = false;
       break;
     }
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches == 0) break;  // sideways scrolling has no event of ours
-      pushPointer(EventType::Wheel, e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY, Button::Left, notches);
+      xButton_ = xButton;
+      SurfaceId surface = kNoSurface;
+      int x = 0, y = 0;
+      if (buttonPosition(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY, surface, x, y)) {
+        pushScreenPointer(EventType::Wheel, surface, x, y, Button::Left, notches);
+      } else {
+        pushPointer(EventType::Wheel, e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY, Button::Left, notches);
+      }
+      xButton_.valid = false;
       break;
     }
     case SDL_KEYDOWN:
@@ -686,6 +745,9 @@ void SdlHost::translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       translateWindowEvent(e.window);
       break;
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg) noteXButton(*e.syswm.msg);
+      break;
     case SDL_QUIT: {
       Event ev;
       ev.type = EventType::Quit;
@@ -695,6 +757,33 @@ void SdlHost::translate(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlHost::noteXButton(const SDL_SysWMmsg& msg) {
+  unsigned long window = 0;
+  int x = 0, y = 0;
+  if (!sdl::X11Calls::buttonEvent(msg, window, x, y)) return;
+  auto it = byXWindow_.find(window);
+  if (it == byXWindow_.end()) return;
+  xButton_ = XButton{true, it->second, x, y};
+}
+
+bool SdlHost::buttonPosition(std::uint32_t windowId, int localX, int localY, SurfaceId& surface, int& x, int& y) {
+  auto it = byWindow_.find(windowId);
+  if (it == byWindow_.end()) return false;
+  surface = it->second;
+  if (xButton_.valid && xButton_.surface == surface) {
+    x = xButton_.x;
+    y = xButton_.y;
+  } else if (lastMotion_.windowId == windowId && lastMotion_.localX == localX && lastMotion_.localY == localY) {
+    x = lastMotion_.screenX;  // SDL repeats the last motion's position
+    y = lastMotion_.screenY;
+  } else {
+    const SdlSurface& s = surfaces_.at(surface);
+    x = s.rect.x + localX;
+    y = s.rect.y + localY;
+  }
+  return true;
 }
 
 void SdlHost::translateWindowEvent(const SDL_WindowEvent& e) {

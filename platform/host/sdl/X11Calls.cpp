@@ -79,6 +79,21 @@ bool X11Calls::queryPointer(SDL_Window* window, int& x, int& y, std::uint32_t& b
   return true;
 }
 
+unsigned long X11Calls::windowId(SDL_Window* window) {
+  X11Window w;
+  return x11WindowOf(window, w) ? w.window : 0;
+}
+
+bool X11Calls::buttonEvent(const SDL_SysWMmsg& msg, unsigned long& window, int& x, int& y) {
+  if (msg.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = msg.msg.x11.event;
+  if (e.type != ButtonPress && e.type != ButtonRelease) return false;
+  window = e.xbutton.window;
+  x = e.xbutton.x_root;
+  y = e.xbutton.y_root;
+  return true;
+}
+
 int X11Calls::connectionFd(SDL_Window* window) {
   X11Window w;
   if (!x11WindowOf(window, w) || !load()) return -1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace dlr::host::sdl {
 
@@ -22,6 +23,11 @@ class X11Calls {
   bool queryPointer(SDL_Window* window, int& x, int& y, std::uint32_t& buttons);
   // The file descriptor of the window's X connection, or -1.
   int connectionFd(SDL_Window* window);
+  // The X window id of an SDL window, or 0 off X11.
+  static unsigned long windowId(SDL_Window* window);
+  // For an X button press or release: its window and the pointer's screen
+  // position when the server made it.
+  static bool buttonEvent(const SDL_SysWMmsg& msg, unsigned long& window, int& x, int& y);
 
  private:
   bool load();

@@ -186,6 +186,28 @@ TEST_F(SdlHostProbe, TerminationIsAQuitEvent) {
   EXPECT_NE(probe_->output().find("\nquit\n"), std::string::npos) << probe_->output();
 }
 
+// Dragging a surface along, as a caption does: each position must be taken
+// against where the surface was when the pointer got there, or the surface
+// runs ahead of the pointer.
+TEST_F(SdlHostProbe, DraggedSurfaceStaysUnderThePointer) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  const Point grab = at(30, 20);
+  ASSERT_TRUE(session_->moveTo(grab.x, grab.y));
+  ASSERT_TRUE(session_->xdotool({"mousedown", "2"}));
+  for (int step = 1; step <= 5; ++step) ASSERT_TRUE(session_->moveTo(grab.x + 12 * step, grab.y + 8 * step));
+  ASSERT_TRUE(session_->xdotool({"mouseup", "2"}));
+  expectOutput("up middle " + std::to_string(grab.x + 60) + " " + std::to_string(grab.y + 40));
+  const auto moves = linesStartingWith(probe_->output(), "moved ");
+  ASSERT_FALSE(moves.empty()) << probe_->output();
+  EXPECT_EQ(moves.back(), "moved 160 120") << probe_->output();
+  originX_ = 160;
+  originY_ = 120;
+  auto shot = screenWhere("dragged", at(0, 0), kTopLeft);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(kWidth - 1, kHeight - 1), kBottomRight, "dragged surface's far corner");
+  quitWithEscape();
+}
+
 // Pointer positions follow a surface that the system moved: the pixels move
 // along and a click still lands on the row under the pointer.
 TEST_F(SdlHostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
