@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   libglib2.0-dev libcanberra-dev
   fonts-dejavu-core
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps time
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the benchmarks: the main dialog
+# on the headless host (bench/MainDialogBench.cpp; arguments go to it, e.g.
+# --benchmark_filter=Drag), then the real program's peak memory under Xvfb.
+# They report figures; they are not tests. BUILD_DIR picks another build
+# folder than build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target dialora_bench dialora
+echo "== main dialog, headless"
+"$build/bench/dialora_bench" "$@"
+echo "== peak memory of dialora under Xvfb"
+bench/peak-rss.sh "$build/app/dialora"

@@ -1,0 +1,88 @@
+// The program starts centred with its three dials at their start angles and
+// texts, every way of closing the dialog ends it with status 0, and without
+// a display it says so and fails.
+#include "app/DialoraFixture.h"
+#include "resource.h"
+#include "win32/user.h"
+
+namespace dlr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(DialoraTest, ShowsCentredWithTheStartAnglesAndOkEndsIt) {
+  const ScreenRect& w = model().window();
+  // Centred on the screen (an odd remainder may go either way).
+  EXPECT_LE(std::abs(w.left - (kScreenWidth - w.right)), 1) << "left " << w.left << ", right " << w.right;
+  EXPECT_LE(std::abs(w.top - (kScreenHeight - w.bottom)), 1) << "top " << w.top << ", bottom " << w.bottom;
+
+  for (const DialPair& p : kDialPairs) {
+    ASSERT_TRUE(expectShown("start", p, p.startAngle, std::to_string(p.startAngle)));
+  }
+
+  const ScreenRect ok = model().client(IDOK);
+  ASSERT_TRUE(session().click(ok.midX(), ok.midY()));
+  expectEndsWithStatusZero();
+}
+
+struct Ending {
+  const char* name;
+  enum Kind { Click, Key, CloseRequest } kind;
+  int control;      // for Click
+  const char* key;  // for Key
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class DialoraEnding : public DialoraTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(DialoraEnding, EndsTheProgramWithStatusZero) {
+  const Ending& e = GetParam();
+  switch (e.kind) {
+    case Ending::Click: {
+      const ScreenRect r = model().client(e.control);
+      ASSERT_TRUE(session().click(r.midX(), r.midY()));
+      break;
+    }
+    case Ending::Key:
+      ASSERT_TRUE(session().keys({e.key}));
+      break;
+    case Ending::CloseRequest: {
+      auto window = session().waitForWindow("Dialora", app().pid(), 2s);
+      ASSERT_TRUE(window);
+      ASSERT_TRUE(session().requestClose(*window));
+      break;
+    }
+  }
+  expectEndsWithStatusZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DialoraEnding,
+                         ::testing::Values(Ending{"Cancel", Ending::Click, IDCANCEL, nullptr},
+                                           Ending{"Escape", Ending::Key, 0, "Escape"},
+                                           // Focus starts on OK, the default button.
+                                           Ending{"Enter", Ending::Key, 0, "Return"},
+                                           Ending{"DesktopClose", Ending::CloseRequest, 0, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialoraWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
+  std::string outDir = ".";
+  if (const char* d = std::getenv("DIALORA_E2E_OUT"); d && *d) outDir = d;
+  SpawnOptions o;
+  o.argv = {DIALORA_EXE};
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+  o.stdoutPath = outDir + "/no-display.out";
+  o.stderrPath = outDir + "/no-display.err";
+  ChildProcess app(o);
+  ASSERT_TRUE(app.started()) << app.startError();
+  ASSERT_TRUE(app.waitExit(10s)) << "dialora still runs without a display";
+  EXPECT_TRUE(app.exitedNormally());
+  EXPECT_EQ(app.exitCode(), 1);
+  const std::string said = app.output() + app.errors();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line:\n" << said;
+  EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+  EXPECT_NE(said.find("WAYLAND_DISPLAY"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace dlr::e2e
