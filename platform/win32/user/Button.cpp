@@ -301,17 +301,9 @@ LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       break;
 
     case WM_SETFONT:
-      SetWindowLongPtrA(hwnd, kFontOffset, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     case WM_GETFONT:
-      return GetWindowLongPtrA(hwnd, kFontOffset);
-
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return r;
-    }
+    case WM_SETTEXT:
+      return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;

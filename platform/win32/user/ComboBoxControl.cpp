@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "user/ComboBoxList.h"
+#include "user/ControlProc.h"
 #include "user/DialogControls.h"
 #include "user/SystemClasses.h"
 #include "user/UserState.h"
@@ -576,23 +577,15 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK comboBoxWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // The local reference keeps the control alive while it runs.
-  std::shared_ptr<ComboBoxControl> cb = ComboBoxControl::of(hwnd);
-  if (msg == WM_NCCREATE && !cb) {
-    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    UserState* us = currentUser();
-    Window* w = us ? us->window(hwnd) : nullptr;
-    if (!cs || !w) return FALSE;
-    w->control = std::make_shared<ComboBoxControl>(hwnd, (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0);
+  return controlWindowProc<ComboBoxControl>(hwnd, msg, wParam, lParam, [](HWND h, Window& w, CREATESTRUCTA& cs) {
+    auto cb = std::make_shared<ComboBoxControl>(h, (static_cast<DWORD>(cs.style) & WS_VSCROLL) != 0);
     // Scroll bars and a border are the list's: the box itself has none, so
     // its client area is the whole window.
     constexpr DWORD kListOnly = WS_VSCROLL | WS_HSCROLL | WS_BORDER;
-    w->style &= ~kListOnly;
-    cs->style &= ~static_cast<LONG>(kListOnly);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  if (!cb) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return cb->handle(msg, wParam, lParam);
+    w.style &= ~kListOnly;
+    cs.style &= ~static_cast<LONG>(kListOnly);
+    return cb;
+  });
 }
 
 void registerComboBoxClasses(UserState& state) {

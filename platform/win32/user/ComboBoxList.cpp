@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "user/ComboBoxControl.h"
+#include "user/ControlProc.h"
 #include "user/CreateWindow.h"
 #include "user/DialogControls.h"
 #include "user/UserState.h"
@@ -348,17 +349,9 @@ LRESULT ComboBoxList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK comboListWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<ComboBoxList> l = ComboBoxList::of(hwnd);
-  if (msg == WM_NCCREATE && !l) {
-    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    UserState* us = currentUser();
-    Window* w = us ? us->window(hwnd) : nullptr;
-    if (!cs || !w) return FALSE;
-    w->control = std::make_shared<ComboBoxList>(hwnd, static_cast<HWND>(cs->lpCreateParams));
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  if (!l) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return l->handle(msg, wParam, lParam);
+  return controlWindowProc<ComboBoxList>(hwnd, msg, wParam, lParam, [](HWND h, Window&, CREATESTRUCTA& cs) {
+    return std::make_shared<ComboBoxList>(h, static_cast<HWND>(cs.lpCreateParams));
+  });
 }
 
 }  // namespace dlr::user

@@ -19,6 +19,24 @@ HFONT controlFont(HFONT chosen) {
   return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 
+LRESULT fontOrTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int fontOffset) {
+  switch (msg) {
+    case WM_SETFONT:
+      SetWindowLongPtrA(hwnd, fontOffset, static_cast<LONG_PTR>(wParam));
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrA(hwnd, fontOffset);
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
 HBRUSH parentColorBrush(HWND hwnd, HDC dc, UINT ctlColorMessage, int fallbackColor) {
   HWND parent = GetParent(hwnd);
   HBRUSH brush = nullptr;

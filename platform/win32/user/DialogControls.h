@@ -27,6 +27,12 @@ std::string windowText(HWND hwnd);
 // The font a control draws with: the one given by WM_SETFONT, or the system font.
 HFONT controlFont(HFONT chosen);
 
+// WM_SETFONT, WM_GETFONT and WM_SETTEXT of a button or static: the font is
+// kept in the window's extra bytes at `fontOffset`, and a new font (when
+// asked to redraw) or text repaints the whole control. Any other message
+// goes to DefWindowProcA.
+LRESULT fontOrTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int fontOffset);
+
 // Asks the parent for the colours of a control (WM_CTLCOLORBTN,
 // WM_CTLCOLORSTATIC): the brush it returns, or `fallback` when it gives none.
 HBRUSH parentColorBrush(HWND hwnd, HDC dc, UINT ctlColorMessage, int fallbackColor);

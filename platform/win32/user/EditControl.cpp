@@ -5,6 +5,7 @@
 #include <string>
 
 #include "user/Clipboard.h"
+#include "user/ControlProc.h"
 #include "user/DialogControls.h"
 #include "user/SystemClasses.h"
 #include "user/UserState.h"
@@ -952,28 +953,18 @@ LRESULT EditControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // The local reference keeps the control alive while it runs, even when
-  // the window is destroyed meanwhile.
-  std::shared_ptr<EditControl> ec = EditControl::of(hwnd);
-  if (msg == WM_NCCREATE && !ec) {
-    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    UserState* us = currentUser();
-    Window* w = us ? us->window(hwnd) : nullptr;
-    if (!cs || !w) return FALSE;
-    if (static_cast<DWORD>(cs->style) & WS_BORDER) {
+  return controlWindowProc<EditControl>(hwnd, msg, wParam, lParam, [](HWND h, Window& w, CREATESTRUCTA& cs) {
+    if (static_cast<DWORD>(cs.style) & WS_BORDER) {
       // In a dialog of the 3-D look a bordered box gets the sunken client
       // edge instead of the flat border. (The window's own style has no
       // WS_VISIBLE yet.)
-      w->style &= ~static_cast<DWORD>(WS_BORDER);
-      w->exStyle |= WS_EX_CLIENTEDGE;
-      cs->style &= ~static_cast<LONG>(WS_BORDER);
-      cs->dwExStyle |= WS_EX_CLIENTEDGE;
+      w.style &= ~static_cast<DWORD>(WS_BORDER);
+      w.exStyle |= WS_EX_CLIENTEDGE;
+      cs.style &= ~static_cast<LONG>(WS_BORDER);
+      cs.dwExStyle |= WS_EX_CLIENTEDGE;
     }
-    w->control = std::make_shared<EditControl>(hwnd, *cs);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  if (!ec) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  return ec->handle(msg, wParam, lParam);
+    return std::make_shared<EditControl>(h, cs);
+  });
 }
 
 ATOM registerEditClass(UserState& state) {

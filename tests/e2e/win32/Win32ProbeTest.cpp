@@ -2,12 +2,12 @@
 // four quadrants in WM_PAINT and XOR-draws a line through GetDC when
 // clicked; screenshots show that both reach the screen where they belong,
 // the line without a repaint.
+#include "driver/TestSupport.h"
 #include "driver/XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,21 +30,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 constexpr auto kStartTimeout = 15s;
 constexpr auto kEventTimeout = 5s;
-
-std::string hex(std::uint32_t rgb) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%06X", rgb);
-  return buf;
-}
-
-std::string testTag() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string tag = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : tag) {
-    if (c == '/') c = '_';
-  }
-  return tag;
-}
 
 std::uint32_t quadrantAt(int x, int y) {
   const bool right = x >= kWidth / 2;

@@ -1,6 +1,7 @@
 // The SDL desktop host in a real X server: host_probe shows a surface of four
 // quadrants and prints every event it gets; xdotool drives it, screenshots
 // show what reached the screen.
+#include "driver/TestSupport.h"
 #include "driver/XSession.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 constexpr auto kStartTimeout = 10s;
 constexpr auto kEventTimeout = 5s;
-
-std::string hex(std::uint32_t rgb) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%06X", rgb);
-  return buf;
-}
-
-std::string testTag() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string tag = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : tag) {
-    if (c == '/') c = '_';
-  }
-  return tag;
-}
 
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
   std::vector<std::string> result;
