@@ -43,7 +43,8 @@ function(dialora_compile_rc target rc output)
   endforeach()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-    COMMAND ${LLVM_RC} /C 1252 /FO ${output} ${includes} ${rc}
+    # "--": an absolute script path such as /c... would otherwise read as an option.
+    COMMAND ${LLVM_RC} /C 1252 /FO ${output} ${includes} -- ${rc}
     DEPENDS ${rc} ${RC_DEPENDS}
     COMMENT "Compiling resources ${rc}"
     VERBATIM)
