@@ -227,7 +227,9 @@ TEST_F(DialogKeyboardTest, ControlsThatWantKeysGetThem) {
     UINT got = c.vk ? WM_KEYDOWN : WM_CHAR;
     EXPECT_EQ(recorder.count(got, control) > 0, c.reachesIt) << c.what;
     EXPECT_EQ(GetFocus() == control, c.reachesIt || c.vk == VK_RETURN) << c.what;
-    if (c.vk == VK_RETURN || c.vk == VK_ESCAPE) EXPECT_EQ(log.commands.empty(), c.reachesIt) << c.what;
+    if (c.vk == VK_RETURN || c.vk == VK_ESCAPE) {
+      EXPECT_EQ(log.commands.empty(), c.reachesIt) << c.what;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +13,12 @@ using dlr::afx::DlgInitRecord;
 using dlr::afx::parseDlgInit;
 
 std::vector<std::uint8_t> record(WORD id, WORD message, const std::string& data) {
-  std::vector<std::uint8_t> bytes(8);
+  std::vector<std::uint8_t> bytes(8 + data.size());
   DWORD length = static_cast<DWORD>(data.size());
   std::memcpy(bytes.data(), &id, 2);
   std::memcpy(bytes.data() + 2, &message, 2);
   std::memcpy(bytes.data() + 4, &length, 4);
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), bytes.begin() + 8);
   return bytes;
 }
 
