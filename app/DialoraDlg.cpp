@@ -1,5 +1,7 @@
 #include "DialoraDlg.h"
 
+#include "AboutBox.h"
+
 BEGIN_MESSAGE_MAP(CDialoraDlg, CDialog)
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()
@@ -15,6 +17,8 @@ void CDialoraDlg::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_LINK
 
 BOOL CDialoraDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+
+  AddAboutItem();
 
   SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
   SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
@@ -47,7 +51,27 @@ BOOL CDialoraDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CDialoraDlg::OnSysCommand(UINT nID, LPARAM lParam) { Default(); }
+// The About entry goes at the end of the system menu, after a separator;
+// without a menu or without its text the menu stays as it is.
+void CDialoraDlg::AddAboutItem() {
+  CMenu* pSysMenu = CMenu::FromHandle(::GetSystemMenu(m_hWnd, FALSE));
+  if (pSysMenu == NULL) return;
+  CString strAboutMenu;
+  strAboutMenu.LoadString(IDS_ABOUT_ITEM);
+  if (strAboutMenu.GetLength() == 0) return;
+  pSysMenu->AppendMenu(MF_SEPARATOR, 0, (LPCSTR)NULL);
+  pSysMenu->AppendMenu(MF_STRING, IDM_ABOUT_ITEM, strAboutMenu);
+}
+
+void CDialoraDlg::OnSysCommand(UINT nID, LPARAM /*lParam*/) {
+  // The low four bits of a system command are the system's own.
+  if ((nID & 0xFFF0) == IDM_ABOUT_ITEM) {
+    CAboutBox dlgAbout;
+    dlgAbout.DoModal();
+  } else {
+    Default();
+  }
+}
 
 void CDialoraDlg::OnPaint() {
   if (!IsIconic()) {

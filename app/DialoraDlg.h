@@ -24,6 +24,8 @@ class CDialoraDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void AddAboutItem();
+
   CStatic m_link;
   CStatic m_valueText;
   CAngleCombo m_angleCombo;
