@@ -1,11 +1,12 @@
 #include "DialoraDlg.h"
 
 #include "AboutBox.h"
+#include "Settings.h"
 
 BEGIN_MESSAGE_MAP(CDialoraDlg, CDialog)
-  ON_WM_SYSCOMMAND()
-  ON_WM_PAINT()
-  ON_WM_QUERYDRAGICON()
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
 END_MESSAGE_MAP()
 
 CDialoraDlg::CDialoraDlg(CWnd* pParent) : CDialog(IDD_MAIN, pParent) {
@@ -22,6 +23,10 @@ BOOL CDialoraDlg::OnInitDialog() {
 
   SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
   SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)m_hIcon);
+
+  // A visited link looks like a fresh one; only hovering changes its colour.
+  m_link.SetColors(RGB(0, 0, 255), RGB(0, 0, 255), RGB(51, 102, 153));
+  m_link.SetUrl(dialora::settings::kUpdatesPageUrl);
 
   m_comboBox.SubclassDlgItem(IDC_BOX_COMBO, this);
   m_angleCombo.SubclassDlgItem(IDC_COMBO_VALUE, this);

@@ -6,6 +6,7 @@
 #include "anglebox/AngleBox.h"
 #include "anglebox/AngleCombo.h"
 #include "anglebox/AngleEdit.h"
+#include "hyperlink/HyperlinkLabel.h"
 #include "resource.h"
 
 class CDialoraDlg : public CDialog {
@@ -26,7 +27,7 @@ class CDialoraDlg : public CDialog {
  private:
   void AddAboutItem();
 
-  CStatic m_link;
+  CHyperlinkLabel m_link;
   CStatic m_valueText;
   CAngleCombo m_angleCombo;
   CAngleEdit m_angleEdit;

@@ -7,8 +7,9 @@ class CToolTipCtrl : public CWnd {
  public:
   CToolTipCtrl() = default;
 
-  // A popup tooltip owned by pParentWnd. FALSE, and no window, when the
-  // tooltip class is not there.
+  // A popup tooltip owned by pParentWnd's top-level window. FALSE, and no
+  // window, when the tooltip class is not there. The window goes with the
+  // object.
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
 
   // Tool nIDTool of pWnd, over lpRectTool in pWnd's client coordinates. With

@@ -14,16 +14,18 @@
 #include <vector>
 
 #include "IconResource.h"
+#include "ProcessTable.h"
 #include "ResFile.h"
 #include "host/Host.h"
+#include "registry/RegistryPath.h"
 #include "win32/common/HandleTable.h"
 #include "win32/types.h"
 
 namespace dlr::kernel {
 
 struct Module {
-  std::string path;                  // host path of the file
-  std::vector<std::uint8_t> owned;   // the bytes of a loaded file
+  std::string path;                 // host path of the file
+  std::vector<std::uint8_t> owned;  // the bytes of a loaded file
   std::span<const std::uint8_t> bytes;
   std::vector<ResEntry> entries;
   int refCount = 1;
@@ -60,7 +62,7 @@ struct IconObject {
   bool isIcon = true;
   std::optional<host::SystemCursor> systemCursor;  // a cursor the desktop draws
   std::shared_ptr<IconImages> images;              // null for a desktop cursor
-  int width = 0;  // the size it was loaded at
+  int width = 0;                                   // the size it was loaded at
   int height = 0;
   // Shared icons come from LoadIcon/LoadCursor: destroying one does nothing;
   // those of a module go when the module is freed.
@@ -92,7 +94,9 @@ class KernelState {
   // Resource handles of entry `entry` of a module, made once and kept.
   HRSRC resourceInfo(HMODULE h, std::size_t entry);
   HGLOBAL resourceData(HMODULE h, std::size_t entry);
-  const ResourceRef* resource(const void* handle) const { return resources_.get(reinterpret_cast<std::uintptr_t>(handle)); }
+  const ResourceRef* resource(const void* handle) const {
+    return resources_.get(reinterpret_cast<std::uintptr_t>(handle));
+  }
   // The bytes of a module's entry.
   std::span<const std::uint8_t> entryBytes(const Module& m, std::size_t entry) const;
 
@@ -108,6 +112,10 @@ class KernelState {
   HICON sharedIcon(const SharedKey& key) const;
   void rememberShared(const SharedKey& key, HICON icon);
 
+  // Processes started by CreateProcessA, and keys of the registry view.
+  ProcessTable& processes() { return processes_; }
+  HandleTable<registry::RegistryKey>& registryKeys() { return registryKeys_; }
+
   const std::string& exePath() const { return exePath_; }
   const std::string& windowsDirectory();
 
@@ -122,6 +130,8 @@ class KernelState {
   std::string exePath_;
   std::optional<std::string> windowsDirectory_;
   DWORD lastError_ = 0;
+  ProcessTable processes_;
+  HandleTable<registry::RegistryKey> registryKeys_{HandleKind::RegistryKey};
 };
 
 // The running system's kernel state, or null before start.

@@ -8,6 +8,7 @@
 #include "user/Internal.h"
 #include "user/Modal.h"
 #include "user/NonClient.h"
+#include "user/PopupMenu.h"
 #include "user/UserState.h"
 #include "user/WindowInfo.h"
 #include "win32/gdi.h"
@@ -17,7 +18,7 @@ namespace dlr::user {
 
 namespace {
 
-constexpr WPARAM kScMouseMenu = 0xF090;  // the system menu opened by the pointer
+constexpr WPARAM kScMouseMenu = SC_MOUSEMENU;
 
 int currentDpi() {
   host::Host* host = currentHost();
@@ -192,10 +193,62 @@ bool trackCaptionButton(HWND hwnd, int hit) {
   return released && inside;
 }
 
+// Move chosen from the system menu, with no button held: the arrow keys
+// move the window by 8 pixels, the pointer moves it as far as it goes;
+// Enter or a click ends the move, Esc puts the window back.
+void keyboardMoveLoop(HWND hwnd) {
+  RECT start;
+  GetWindowRect(hwnd, &start);
+  POINT anchor{0, 0};
+  GetCursorPos(&anchor);
+  POINT offset{0, 0};  // from the keys
+  POINT pointer = anchor;
+  constexpr int kStep = 8;
+  SetCapture(hwnd);
+  SetCursor(LoadCursorA(nullptr, IDC_SIZEALL));
+  SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  bool done = false;
+  auto follow = [&] {
+    SetWindowPos(hwnd, nullptr, start.left + offset.x + pointer.x - anchor.x,
+                 start.top + offset.y + pointer.y - anchor.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  runModalLoop([&] { return done || !IsWindow(hwnd) || GetCapture() != hwnd; },
+               [&](MSG& msg) {
+                 if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+                   const WPARAM vk = msg.wParam;
+                   if (vk == VK_LEFT || vk == VK_RIGHT) offset.x += vk == VK_LEFT ? -kStep : kStep;
+                   if (vk == VK_UP || vk == VK_DOWN) offset.y += vk == VK_UP ? -kStep : kStep;
+                   if (vk == VK_ESCAPE) {
+                     offset = POINT{0, 0};
+                     pointer = anchor;
+                   }
+                   if (vk == VK_RETURN || vk == VK_ESCAPE) done = true;
+                   follow();
+                   return true;
+                 }
+                 if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return true;
+                 if (!isMouseMessage(msg.message)) return false;
+                 if (msg.message == WM_MOUSEMOVE) {
+                   pointer = msg.pt;
+                   follow();
+                 } else if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) {
+                   done = true;
+                 }
+                 return true;
+               });
+  if (!IsWindow(hwnd)) return;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 // Moves the window with the pointer until the left button goes up; Esc
 // puts it back. There is no window manager to do it.
 void moveLoop(HWND hwnd, LPARAM lParam) {
-  if (GetKeyState(VK_LBUTTON) >= 0) return;  // a move from the keyboard is not offered
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    keyboardMoveLoop(hwnd);
+    return;
+  }
   RECT start;
   GetWindowRect(hwnd, &start);
   POINT anchor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -362,9 +415,12 @@ void installCaptionHooks(UserState& state) {
       default:
         break;
     }
-    // The system menu (SC_KEYMENU, SC_MOUSEMENU) belongs to the menu code.
-    if (previousCommand) return previousCommand(hwnd, wp, lp);
-    return (wp & 0xFFF0) == SC_KEYMENU || (wp & 0xFFF0) == kScMouseMenu;
+    if (previousCommand && previousCommand(hwnd, wp, lp)) return true;
+    if ((wp & 0xFFF0) == SC_KEYMENU || (wp & 0xFFF0) == kScMouseMenu) {
+      trackSystemMenu(hwnd, wp, lp);
+      return true;
+    }
+    return false;
   };
 }
 

@@ -85,6 +85,8 @@ bool insertItem(HMENU handle, int position, UINT flags, UINT_PTR id, LPCSTR text
 
 }  // namespace
 
+MenuState* currentMenuState() { return menuState(); }
+
 MenuItem* findMenuItem(HMENU handle, UINT item, UINT byFlags, HMENU* owner) {
   Menu* menu = menuOf(handle);
   if (menu == nullptr) return nullptr;
@@ -172,9 +174,7 @@ static BOOL removeItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySub
 
 BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) { return removeItem(hMenu, uPosition, uFlags, true); }
 
-BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
-  return removeItem(hMenu, uPosition, uFlags, false);
-}
+BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) { return removeItem(hMenu, uPosition, uFlags, false); }
 
 int WINAPI GetMenuItemCount(HMENU hMenu) {
   Menu* menu = menuOf(hMenu);

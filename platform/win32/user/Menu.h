@@ -26,11 +26,22 @@ class MenuState {
   HandleTable<Menu>& table() { return menus_; }
   // The system menu made for a window on its first request.
   std::map<HWND, HMENU>& systemMenus() { return systemMenus_; }
+  // The popup menu being tracked now (user/PopupMenu.h): one at a time.
+  struct Tracking {
+    bool active = false;
+    HWND window = nullptr;
+  };
+  Tracking& tracking() { return tracking_; }
 
  private:
   HandleTable<Menu> menus_{HandleKind::Menu};
   std::map<HWND, HMENU> systemMenus_;
+  Tracking tracking_;
 };
+
+// The running system's menu state, made on first use; null when the system
+// is not running.
+MenuState* currentMenuState();
 
 // The item at a position or with a command ID (searching submenus), or null.
 MenuItem* findMenuItem(HMENU menu, UINT item, UINT byFlags, HMENU* owner = nullptr);

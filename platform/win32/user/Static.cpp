@@ -175,11 +175,43 @@ void paintText(HWND hwnd, HDC dc, RECT rect, HBRUSH background) {
   SelectObject(dc, old);
 }
 
+bool isHollow(HBRUSH brush) {
+  LOGBRUSH lb{};
+  return GetObjectA(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_NULL;
+}
+
+// Text drawn transparently over what the last paint left would pile up
+// (antialiased edges darken), so the parent paints its background into the
+// control's area first, through the control's own DC moved to the parent's
+// coordinates. A parent that erases nothing gets the dialog face colour.
+void paintParentBackground(HWND hwnd, HDC dc, const RECT& client) {
+  HWND parent = GetParent(hwnd);
+  int saved = SaveDC(dc);
+  if (!saved) return;
+  bool erased = false;
+  if (parent) {
+    POINT origin{0, 0};
+    MapWindowPoints(hwnd, parent, &origin, 1);
+    OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+    erased = SendMessageA(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+  }
+  // The parent's answer may have changed colours and origin: all come back.
+  RestoreDC(dc, saved);
+  if (!erased) FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+}
+
 void paint(HWND hwnd, HDC dc) {
   RECT client;
   GetClientRect(hwnd, &client);
   DWORD style = styleOf(hwnd);
   DWORD type = style & SS_TYPEMASK;
+  // Text and pictures ask the parent for their background first; with a
+  // hollow brush what lies behind must be painted before them.
+  HBRUSH background = nullptr;
+  if (type == SS_BITMAP || type == SS_ICON || isTextType(type)) {
+    background = parentColorBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+    if (isHollow(background)) paintParentBackground(hwnd, dc, client);
+  }
   RECT inner = client;
   if (style & SS_SUNKEN) {
     // A one-pixel sunken edge: shadow above and left, highlight below and right.
@@ -220,7 +252,6 @@ void paint(HWND hwnd, HDC dc) {
     default:
       break;
   }
-  HBRUSH background = parentColorBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
   if (type == SS_BITMAP || type == SS_ICON) {
     paintImage(hwnd, dc, inner, background);
   } else if (isTextType(type)) {

@@ -107,11 +107,17 @@ TEST_F(ControlsTest, StringsComeFromTheProgramsResources) {
   EXPECT_NE(::FindResourceA(module, MAKEINTRESOURCEA(IDD_AFX_CONTROLS), RT_DIALOG), nullptr);
 }
 
-TEST_F(ControlsTest, ATooltipWithoutItsWindowClassFailsHarmlessly) {
-  WNDCLASSA wc{};
-  if (::GetClassInfoA(nullptr, TOOLTIPS_CLASSA, &wc)) GTEST_SKIP() << "the tooltip class exists";
+// A tooltip whose window cannot be made (here: its parent's window is gone)
+// leaves every later call harmless.
+TEST_F(ControlsTest, ATooltipWithoutItsWindowFailsHarmlessly) {
+  HWND gone = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_TRUE(::DestroyWindow(gone));
+  CWnd staleParent;
+  staleParent.m_hWnd = gone;
   CToolTipCtrl tip;
-  EXPECT_FALSE(tip.Create(&parent));
+  EXPECT_FALSE(tip.Create(&staleParent));
+  staleParent.m_hWnd = nullptr;
   EXPECT_EQ(tip.m_hWnd, nullptr);
   CRect rect(0, 0, 10, 10);
   EXPECT_FALSE(tip.AddTool(&parent, "target", &rect, 1));
@@ -122,8 +128,6 @@ TEST_F(ControlsTest, ATooltipWithoutItsWindowClassFailsHarmlessly) {
 }
 
 TEST_F(ControlsTest, ATooltipKeepsItsToolsAndTheirTexts) {
-  WNDCLASSA wc{};
-  if (!::GetClassInfoA(nullptr, TOOLTIPS_CLASSA, &wc)) GTEST_SKIP() << "needs the tooltip class (not written yet)";
   CStatic label;
   ASSERT_TRUE(label.Create("link", WS_VISIBLE | SS_NOTIFY, CRect(5, 5, 100, 20), &parent, 1007));
   CToolTipCtrl tip;
@@ -141,6 +145,27 @@ TEST_F(ControlsTest, ATooltipKeepsItsToolsAndTheirTexts) {
   ti.lpszText = text;
   tip.SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
   EXPECT_STREQ(text, "second");
+
+  // A relayed move over the tool brings the tip up on the clock.
+  MSG move{label.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 5), 0, {}};
+  tip.RelayEvent(&move);
+  runFor(490);
+  EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+  runFor(20);
+  EXPECT_TRUE(::IsWindowVisible(tip.m_hWnd));
+  tip.Activate(FALSE);
+  EXPECT_FALSE(::IsWindowVisible(tip.m_hWnd));
+  tip.DelTool(&label, 1);
+  EXPECT_EQ(tip.GetToolCount(), 0);
+
+  // The tooltip window goes with its object.
+  HWND hOther = NULL;
+  {
+    CToolTipCtrl other;
+    ASSERT_TRUE(other.Create(&label));
+    hOther = other.m_hWnd;
+  }
+  EXPECT_FALSE(::IsWindow(hOther));
 }
 
 }  // namespace

@@ -166,8 +166,8 @@ TEST_F(CaptionTest, IconFromWmSetIconIsDrawnSmall) {
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->kind, host::SurfaceKind::TopLevel);
   EXPECT_EQ(surface->icon.width, GetSystemMetrics(SM_CXICON));
-  // A click on the icon asks for the system menu, which is not there yet:
-  // nothing else happens.
+  // A click on the icon opens the system menu (tested with the menus); it
+  // neither closes nor cancels the dialog.
   POINT onIcon = at(with.icon);
   host().click(onIcon.x, onIcon.y);
   pumpDialog(dialog);

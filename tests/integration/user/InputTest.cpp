@@ -7,6 +7,7 @@
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
 #include "user/CreateWindow.h"
+#include "win32/kernel.h"
 
 using namespace dlr::test;
 using ::testing::ElementsAre;
@@ -112,7 +113,8 @@ TEST_F(Input, ACapturedDragReportsNegativePositionsOutsideTheWindow) {
   EXPECT_TRUE(host().captured());
   std::vector<std::pair<int, int>> moves;
   for (const RecordedMessage& m : rec.messages) {
-    if (m.message == WM_MOUSEMOVE && m.hwnd == child) moves.emplace_back(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
+    if (m.message == WM_MOUSEMOVE && m.hwnd == child)
+      moves.emplace_back(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
   }
   // The client origin of the child is (150, 150) on the screen.
   EXPECT_THAT(moves, ElementsAre(std::make_pair(50, 50), std::make_pair(-140, -130), std::make_pair(750, 550)));
@@ -151,13 +153,25 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
     int dx;
     std::vector<UINT> expected;
   } cases[] = {
-      {"double click class", MessageRecorder::kDoubleClickClassName, 100, 0,
+      {"double click class",
+       MessageRecorder::kDoubleClickClassName,
+       100,
+       0,
        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
-      {"plain class", MessageRecorder::kClassName, 100, 0,
+      {"plain class",
+       MessageRecorder::kClassName,
+       100,
+       0,
        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
-      {"too slow", MessageRecorder::kDoubleClickClassName, 600, 0,
+      {"too slow",
+       MessageRecorder::kDoubleClickClassName,
+       600,
+       0,
        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
-      {"too far", MessageRecorder::kDoubleClickClassName, 100, 5,
+      {"too far",
+       MessageRecorder::kDoubleClickClassName,
+       100,
+       5,
        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
   };
   for (const Case& c : cases) {
@@ -193,6 +207,33 @@ TEST_F(Input, SetCursorPrecedesEveryMouseMessage) {
   EXPECT_EQ(host().cursor(), dlr::host::SystemCursor::Arrow);
   host().release();
   pump();
+}
+
+// What SetCursor shows on the desktop: its own cursors by kind, a module's
+// cursor as its image, the arrow for anything else.
+TEST_F(Input, SetCursorShowsTheCursorItIsGiven) {
+  HMODULE viewer = LoadLibraryA("winhlp32.exe");
+  ASSERT_NE(viewer, nullptr);
+  HCURSOR hand = CopyIcon(LoadCursorA(viewer, MAKEINTRESOURCEA(106)));
+  FreeLibrary(viewer);
+  ASSERT_NE(hand, nullptr);
+  HCURSOR gone = CopyIcon(hand);
+  DestroyCursor(gone);
+
+  SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+  EXPECT_EQ(host().cursor(), dlr::host::SystemCursor::IBeam);
+  EXPECT_FALSE(host().cursorIsImage());
+
+  SetCursor(hand);
+  EXPECT_TRUE(host().cursorIsImage());
+  EXPECT_EQ(host().cursorImage().width, 32);
+
+  SetCursor(gone);
+  EXPECT_FALSE(host().cursorIsImage());
+  EXPECT_EQ(host().cursor(), dlr::host::SystemCursor::Arrow);
+  SetCursor(nullptr);
+  EXPECT_EQ(host().cursor(), dlr::host::SystemCursor::Arrow);
+  DestroyCursor(hand);
 }
 
 TEST_F(Input, ParentsMayClaimTheCursorOfTheirChildren) {

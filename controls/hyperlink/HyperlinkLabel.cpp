@@ -1,0 +1,309 @@
+#include "hyperlink/HyperlinkLabel.h"
+
+#include "hyperlink/LinkCommand.h"
+
+namespace {
+
+// The tooltip's one tool: the whole label.
+constexpr UINT_PTR kToolId = 1;
+// The hand cursor among the help viewer's resources.
+constexpr WORD kHandCursorId = 106;
+// An open result above this is success.
+constexpr INT_PTR kLastOpenError = 32;
+constexpr UINT kHoverRedraw = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHyperlinkLabel, CStatic)
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+CHyperlinkLabel::CHyperlinkLabel()
+    : m_crLink(RGB(0, 0, 238)),
+      m_crVisited(RGB(85, 26, 139)),
+      m_crHover(::GetSysColor(COLOR_HIGHLIGHT)),
+      m_bOverControl(FALSE),
+      m_bVisited(FALSE),
+      m_bUnderline(TRUE),
+      m_bFitToText(TRUE),
+      m_hLinkCursor(NULL) {}
+
+CHyperlinkLabel::~CHyperlinkLabel() {
+  m_font.DeleteObject();
+  if (m_hLinkCursor != NULL) {
+    ::DestroyCursor(m_hLinkCursor);
+    m_hLinkCursor = NULL;
+  }
+}
+
+// ---- Settings ---------------------------------------------------------------
+
+void CHyperlinkLabel::SetUrl(CString strUrl) {
+  m_strUrl = strUrl;
+  if (::IsWindow(m_hWnd)) {
+    FitToText();
+    m_toolTip.UpdateTipText(strUrl, this, kToolId);
+  }
+}
+
+CString CHyperlinkLabel::GetUrl() const { return m_strUrl; }
+
+void CHyperlinkLabel::SetColors(COLORREF crLink, COLORREF crVisited, COLORREF crHover) {
+  m_crLink = crLink;
+  m_crVisited = crVisited;
+  m_crHover = crHover == static_cast<COLORREF>(-1) ? ::GetSysColor(COLOR_HIGHLIGHT) : crHover;
+  if (::IsWindow(m_hWnd)) InvalidateRect(NULL, TRUE);
+}
+
+COLORREF CHyperlinkLabel::GetLinkColor() const { return m_crLink; }
+COLORREF CHyperlinkLabel::GetVisitedColor() const { return m_crVisited; }
+COLORREF CHyperlinkLabel::GetHoverColor() const { return m_crHover; }
+
+void CHyperlinkLabel::SetVisited(BOOL bVisited) {
+  m_bVisited = bVisited;
+  if (::IsWindow(m_hWnd)) InvalidateRect(NULL, TRUE);
+}
+
+BOOL CHyperlinkLabel::GetVisited() const { return m_bVisited; }
+
+void CHyperlinkLabel::SetLinkCursor(HCURSOR hCursor) {
+  // The cursor held before is dropped, not destroyed: it may be the caller's.
+  m_hLinkCursor = hCursor;
+  if (m_hLinkCursor == NULL) LoadHandCursor();
+}
+
+HCURSOR CHyperlinkLabel::GetLinkCursor() const { return m_hLinkCursor; }
+
+void CHyperlinkLabel::SetUnderline(BOOL bUnderline) {
+  m_bUnderline = bUnderline;
+  if (!::IsWindow(m_hWnd)) return;
+  LOGFONT lf;
+  GetControlLogFont(&lf);
+  m_font.DeleteObject();
+  lf.lfUnderline = static_cast<BYTE>(bUnderline ? TRUE : FALSE);
+  m_font.Attach(::CreateFontIndirectA(&lf));
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), TRUE);
+  InvalidateRect(NULL, TRUE);
+}
+
+BOOL CHyperlinkLabel::GetUnderline() const { return m_bUnderline; }
+
+void CHyperlinkLabel::SetFitToText(BOOL bFitToText) {
+  m_bFitToText = bFitToText;
+  if (::IsWindow(m_hWnd)) FitToText();
+}
+
+BOOL CHyperlinkLabel::GetFitToText() const { return m_bFitToText; }
+
+void CHyperlinkLabel::GetControlLogFont(LOGFONT* pLogFont) {
+  *pLogFont = LOGFONT{};
+  auto hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  if (hFont != NULL && ::GetObjectA(hFont, sizeof(LOGFONT), pLogFont) == sizeof(LOGFONT)) return;
+  // No font of its own: a static then draws with the system font, so the
+  // label underlines that one.
+  ::GetObjectA(::GetStockObject(SYSTEM_FONT), sizeof(LOGFONT), pLogFont);
+}
+
+// ---- Attachment -------------------------------------------------------------
+
+void CHyperlinkLabel::PreSubclassWindow() {
+  // Without SS_NOTIFY the static sends no click notices.
+  ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() | SS_NOTIFY));
+
+  if (m_strUrl.IsEmpty()) GetWindowText(m_strUrl);
+  CString strText;
+  GetWindowText(strText);
+  if (strText.IsEmpty()) SetWindowText(m_strUrl);
+
+  LOGFONT lf;
+  GetControlLogFont(&lf);
+  lf.lfUnderline = static_cast<BYTE>(m_bUnderline ? TRUE : FALSE);
+  m_font.DeleteObject();
+  m_font.Attach(::CreateFontIndirectA(&lf));
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), TRUE);
+
+  FitToText();
+  LoadHandCursor();
+
+  // Neither result matters: without a tooltip the label still works.
+  m_toolTip.Create(this, 0);
+  CRect rect;
+  GetClientRect(rect);
+  m_toolTip.AddTool(this, m_strUrl, rect, kToolId);
+
+  CStatic::PreSubclassWindow();
+}
+
+BOOL CHyperlinkLabel::PreTranslateMessage(MSG* pMsg) {
+  m_toolTip.RelayEvent(pMsg);
+  return CStatic::PreTranslateMessage(pMsg);
+}
+
+// ---- Look -------------------------------------------------------------------
+
+HBRUSH CHyperlinkLabel::CtlColor(CDC* pDC, UINT /*nCtlColor*/) {
+  if (pDC != NULL) {
+    if (m_bOverControl) {
+      pDC->SetTextColor(m_crHover);
+    } else if (m_bVisited) {
+      pDC->SetTextColor(m_crVisited);
+    } else {
+      pDC->SetTextColor(m_crLink);
+    }
+    pDC->SetBkMode(TRANSPARENT);
+  }
+  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+void CHyperlinkLabel::OnMouseMove(UINT /*nFlags*/, CPoint point) {
+  Default();
+  if (!m_bOverControl) {
+    m_bOverControl = TRUE;
+    RedrawWindow(NULL, NULL, kHoverRedraw);
+    // The capture brings the move that takes the pointer out.
+    SetCapture();
+    return;
+  }
+  CRect rect;
+  GetClientRect(rect);
+  if (rect.PtInRect(point)) return;
+  m_bOverControl = FALSE;
+  ::ReleaseCapture();
+  RedrawWindow(NULL, NULL, kHoverRedraw);
+}
+
+BOOL CHyperlinkLabel::OnSetCursor(CWnd* /*pWnd*/, UINT /*nHitTest*/, UINT /*message*/) {
+  if (m_hLinkCursor == NULL) return FALSE;
+  ::SetCursor(m_hLinkCursor);
+  return TRUE;
+}
+
+void CHyperlinkLabel::FitToText() {
+  if (!::IsWindow(m_hWnd) || !m_bFitToText) return;
+
+  CRect rect;
+  GetWindowRect(rect);
+  CWnd* pParent = GetParent();
+  if (pParent != NULL) pParent->ScreenToClient(rect);
+
+  CString strText;
+  GetWindowText(strText);
+  SIZE extent{0, 0};
+  CDC* pDC = GetDC();
+  if (pDC != NULL) {
+    CFont* pOldFont = m_font.m_hObject != NULL ? pDC->SelectObject(&m_font) : NULL;
+    ::GetTextExtentPoint32A(pDC->m_hDC, strText, strText.GetLength(), &extent);
+    if (pOldFont != NULL) pDC->SelectObject(pOldFont);
+    ReleaseDC(pDC);
+  }
+
+  const DWORD dwStyle = GetStyle();
+  if (dwStyle & SS_CENTERIMAGE) {
+    const int t = (rect.bottom - rect.top - extent.cy) / 2;
+    rect.InflateRect(0, -t);
+  } else {
+    rect.bottom = rect.top + extent.cy;
+  }
+  if (dwStyle & SS_CENTER) {
+    const int t = (rect.right - rect.left - extent.cx) / 2;
+    rect.InflateRect(-t, 0);
+  } else if (dwStyle & SS_RIGHT) {
+    rect.left = rect.right - extent.cx;
+  } else {
+    rect.right = rect.left + extent.cx;
+  }
+  SetWindowPos(NULL, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
+}
+
+void CHyperlinkLabel::LoadHandCursor() {
+  if (m_hLinkCursor != NULL) return;
+  CString strPath;
+  const UINT n = ::GetWindowsDirectoryA(strPath.GetBuffer(MAX_PATH), MAX_PATH);
+  strPath.ReleaseBuffer(n < MAX_PATH ? static_cast<int>(n) : 0);
+  if (strPath.IsEmpty()) return;  // no Windows directory: no cursor of our own
+  strPath += "\\winhlp32.exe";
+  HMODULE hModule = ::LoadLibraryA(strPath);
+  if (hModule == NULL) return;
+  HCURSOR hHand = ::LoadCursorA(hModule, MAKEINTRESOURCEA(kHandCursorId));
+  // The module's cursor goes with the module: keep a copy of our own.
+  if (hHand != NULL) m_hLinkCursor = ::CopyIcon(hHand);
+  ::FreeLibrary(hModule);
+}
+
+// ---- Opening the target -------------------------------------------------------
+
+void CHyperlinkLabel::OnClicked() {
+  HINSTANCE result = OpenUrl(m_strUrl, SW_SHOW);
+  const bool opened = reinterpret_cast<INT_PTR>(result) > kLastOpenError;
+  m_bVisited = opened ? TRUE : FALSE;
+  if (opened) {
+    SetVisited(TRUE);
+  } else {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    ReportOpenError(static_cast<int>(reinterpret_cast<INT_PTR>(result)));
+  }
+}
+
+HINSTANCE CHyperlinkLabel::OpenUrl(LPCSTR lpszUrl, int nShowCmd) {
+  if (lpszUrl == NULL) lpszUrl = "";
+  HINSTANCE result = ::ShellExecuteA(NULL, "open", lpszUrl, NULL, NULL, nShowCmd);
+  if (reinterpret_cast<INT_PTR>(result) > kLastOpenError) return result;
+
+  // The shell could not: start the command registered for web pages.
+  char szCommand[2 * MAX_PATH];
+  if (QueryRegistryKey(HKEY_CLASSES_ROOT, ".htm", szCommand) != ERROR_SUCCESS) return result;
+  if (!AppendFits(szCommand, sizeof szCommand, "\\shell\\open\\command")) return result;
+  ::lstrcatA(szCommand, "\\shell\\open\\command");
+  if (QueryRegistryKey(HKEY_CLASSES_ROOT, szCommand, szCommand) != ERROR_SUCCESS) return result;
+  // A key without a command has nothing to start; the target alone is no
+  // command line.
+  if (szCommand[0] == '\0') return result;
+
+  CutAtPlaceholder(szCommand);
+  if (!AppendFits(szCommand, sizeof szCommand, " ", lpszUrl)) return result;
+  ::lstrcatA(szCommand, " ");
+  ::lstrcatA(szCommand, lpszUrl);
+
+  STARTUPINFO si{};
+  si.cb = sizeof(STARTUPINFO);
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessA(NULL, szCommand, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return NULL;
+  // Only the handle's value is wanted; nothing waits for the process.
+  auto started = reinterpret_cast<HINSTANCE>(pi.hProcess);
+  if (pi.hThread != NULL) ::CloseHandle(pi.hThread);
+  if (pi.hProcess != NULL) ::CloseHandle(pi.hProcess);
+  return started;
+}
+
+LONG CHyperlinkLabel::QueryRegistryKey(HKEY hKeyRoot, LPCSTR lpszSubKey, LPSTR lpszResult) {
+  HKEY hKey = NULL;
+  // The path is used up here, before the output (maybe the same buffer) is
+  // written.
+  LONG lResult = ::RegOpenKeyExA(hKeyRoot, lpszSubKey, 0, KEY_QUERY_VALUE, &hKey);
+  if (lResult != ERROR_SUCCESS) return lResult;
+
+  char szData[MAX_PATH];
+  LONG cbData = MAX_PATH;
+  // A value that is missing or too long reads as empty text, so that no
+  // stale or unterminated text goes on.
+  if (::RegQueryValueA(hKey, NULL, szData, &cbData) != ERROR_SUCCESS) szData[0] = '\0';
+  szData[MAX_PATH - 1] = '\0';
+  if (lpszResult != NULL) ::lstrcpyA(lpszResult, szData);
+  ::RegCloseKey(hKey);
+  return ERROR_SUCCESS;
+}
+
+void CHyperlinkLabel::ReportOpenError(int nError) {
+  CString strReason;
+  LPCSTR lpszReason = OpenErrorReason(nError);
+  if (lpszReason != NULL) {
+    strReason = lpszReason;
+  } else {
+    strReason.Format("Unknown Error (%d) occurred.", nError);
+  }
+  CString strMessage = "Unable to open hyperlink:\n\n" + strReason;
+  AfxMessageBox(strMessage, MB_ICONEXCLAMATION, 0);
+}

@@ -1,0 +1,60 @@
+// The processes this layer started: their handles (one for the process,
+// one for its first thread) and the children still to be reaped.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win32/common/HandleTable.h"
+
+namespace dlr::kernel {
+
+// What a process or thread handle stands for.
+struct ProcessHandle {
+  pid_t pid = 0;
+  bool thread = false;
+};
+
+struct SpawnRequest {
+  std::string program;  // run as given when !searchPath, else looked up in PATH
+  bool searchPath = true;
+  std::vector<std::string> argv;  // argv[0] included
+  std::vector<std::string> env;   // "NAME=value"; empty with inheritEnv
+  bool inheritEnv = true;
+  std::string directory;  // empty: the caller's
+};
+
+struct SpawnResult {
+  int error = 0;  // errno of the failed start, 0 on success
+  std::uintptr_t process = 0;
+  std::uintptr_t thread = 0;
+  pid_t pid = 0;
+};
+
+// Children are reaped without a SIGCHLD handler: every start and every
+// close collects, with waitpid(WNOHANG), those of our children that ended.
+class ProcessTable {
+ public:
+  ProcessTable() = default;
+  ~ProcessTable();
+  ProcessTable(const ProcessTable&) = delete;
+  ProcessTable& operator=(const ProcessTable&) = delete;
+
+  SpawnResult spawn(const SpawnRequest& request);
+  // False for a value that is no live process or thread handle.
+  bool close(std::uintptr_t handle);
+  const ProcessHandle* find(std::uintptr_t handle) const { return handles_.get(handle); }
+  // Collects every child that has ended.
+  void reap();
+  // Children started and not yet collected.
+  std::size_t unreaped() const { return children_.size(); }
+
+ private:
+  HandleTable<ProcessHandle> handles_{HandleKind::Process};
+  std::vector<pid_t> children_;
+};
+
+}  // namespace dlr::kernel
