@@ -32,6 +32,26 @@ constexpr int kMaxIconSide = 1024;
 // SDL reports X focus changes up to 200 ms late. Focus losses within this
 // time after we moved focus ourselves are our own doing, not the desktop's.
 constexpr std::uint64_t kOwnFocusMoveMs = 600;
+// How long after gaining focus the key events that SDL makes from the
+// X keymap may still arrive.
+constexpr std::uint64_t kFocusReconcileMs = 50;
+
+bool isModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
 // Keeps deadlines from overflowing for "practically forever" timeouts.
 constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
 // While the pointer is captured SDL may report nothing (see pollCapture);
@@ -52,12 +72,11 @@ std::string describeVariable(const char* name) {
   return std::string(name) + " is \"" + value + "\"";
 }
 
-std::string displayVariables() {
-  return describeVariable("DISPLAY") + ", " + describeVariable("WAYLAND_DISPLAY");
-}
+std::string displayVariables() { return describeVariable("DISPLAY") + ", " + describeVariable("WAYLAND_DISPLAY"); }
 
 std::string oneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -74,8 +93,7 @@ bool validImage(const Image& image, int maxSide) {
 
 // A copy of the image's pixels in a surface of SDL's own, or null.
 SDL_Surface* surfaceFromImage(const Image& image) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   for (int y = 0; y < image.height; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
@@ -142,8 +160,7 @@ class SdlHost final : public Host {
   void raiseSurface(SurfaceId id) override;
   void setSurfaceTitle(SurfaceId id, const std::string& title) override;
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
-  void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
-               std::span<const Rect> dirty) override;
+  void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override;
 
   bool pollEvent(Event& out) override;
@@ -189,8 +206,8 @@ class SdlHost final : public Host {
   std::map<SurfaceId, SdlSurface> surfaces_;
   std::unordered_map<std::uint32_t, SurfaceId> byWindow_;  // SDL window ID -> surface
   SurfaceId nextId_ = 1;
-  SurfaceId focus_ = kNoSurface;          // the system's keyboard focus, whatever X thinks
-  std::vector<SurfaceId> popupOrder_;     // visible popups and tooltips, bottom to top
+  SurfaceId focus_ = kNoSurface;       // the system's keyboard focus, whatever X thinks
+  std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
   std::uint16_t mods_ = 0;  // modifier state as of the last key event taken
   bool captureWanted_ = false;
@@ -205,6 +222,12 @@ class SdlHost final : public Host {
   };
   std::array<ReadButton, 3> readButtons_{};  // left, middle, right
   std::uint64_t ownFocusMoveUntil_ = 0;
+  // On gaining focus SDL compares its key state with the X server's keymap
+  // of that moment and reports the differences as key events. The keymap
+  // may be older than key releases already taken (a popup shown while Alt
+  // was still held), so its modifier presses are stale: they are dropped
+  // until the first event that is not a key, or this time (ms).
+  std::uint64_t focusReconcileUntil_ = 0;
   // SDL gives a button or wheel event the position of the last motion, in
   // window coordinates: stale once the system moved the window since (the
   // end of a caption drag). On X11 the X button event that SDL makes it
@@ -419,8 +442,7 @@ void SdlHost::setSurfaceIcon(SurfaceId id, const Image& icon) {
   SDL_FreeSurface(surface);
 }
 
-void SdlHost::copyPixels(SDL_Surface* target, const std::uint32_t* pixels, int width, int x, int y, int w,
-                         int h) {
+void SdlHost::copyPixels(SDL_Surface* target, const std::uint32_t* pixels, int width, int x, int y, int w, int h) {
   const Uint32 format = target->format->format;
   auto* base = static_cast<std::uint8_t*>(target->pixels);
   const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * width + x;
@@ -437,14 +459,13 @@ void SdlHost::copyPixels(SDL_Surface* target, const std::uint32_t* pixels, int w
     }
     return;
   }
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, src, width * 4, format,
-                    base + static_cast<std::size_t>(y) * target->pitch +
-                        static_cast<std::size_t>(x) * target->format->BytesPerPixel,
-                    target->pitch);
+  SDL_ConvertPixels(
+      w, h, SDL_PIXELFORMAT_RGB888, src, width * 4, format,
+      base + static_cast<std::size_t>(y) * target->pitch + static_cast<std::size_t>(x) * target->format->BytesPerPixel,
+      target->pitch);
 }
 
-void SdlHost::present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
-                      std::span<const Rect> dirty) {
+void SdlHost::present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) {
   SdlSurface* s = find(id);
   if (!s || !pixels || width <= 0 || height <= 0) return;
   SDL_ClearError();
@@ -642,6 +663,9 @@ void SdlHost::pollCapture() {
 }
 
 void SdlHost::translate(const SDL_Event& e) {
+  // The reconciling key events come right after the focus change.
+  const bool keyEvent = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+  if (keyEvent ? !isModifierKey(e.key.keysym.sym) : e.type != SDL_WINDOWEVENT) focusReconcileUntil_ = 0;
   // A noted X button event belongs to the SDL event right after it only.
   const XButton xButton = xButton_;
   xButton_.valid = false;
@@ -651,20 +675,19 @@ void SdlHost::translate(const SDL_Event& e) {
       // where it really is, which tells the system it is outside.
       SDL_Event next;
       auto it = byWindow_.find(e.motion.windowID);
-      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-          next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
-          next.window.windowID == e.motion.windowID) {
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_WINDOWEVENT &&
+          next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == e.motion.windowID) {
         int x = 0, y = 0;
         globalPointer(x, y);
-        pushScreenPointer(EventType::PointerMove, it == byWindow_.end() ? kNoSurface : it->second, x, y,
-                          Button::Left, 0);
+        pushScreenPointer(EventType::PointerMove, it == byWindow_.end() ? kNoSurface : it->second, x, y, Button::Left,
+                          0);
         break;
       }
       pushPointer(EventType::PointerMove, e.motion.windowID, e.motion.x, e.motion.y, Button::Left, 0);
       if (it != byWindow_.end()) {
         const SdlSurface& s = surfaces_.at(it->second);
-        lastMotion_ = LastMotion{e.motion.windowID, e.motion.x, e.motion.y, s.rect.x + e.motion.x,
-                                 s.rect.y + e.motion.y};
+        lastMotion_ =
+            LastMotion{e.motion.windowID, e.motion.x, e.motion.y, s.rect.x + e.motion.x, s.rect.y + e.motion.y};
       }
       break;
     }
@@ -713,6 +736,9 @@ void SdlHost::translate(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (e.type == SDL_KEYDOWN && e.key.timestamp <= focusReconcileUntil_ && isModifierKey(e.key.keysym.sym)) {
+        break;
+      }
       mods_ = e.key.keysym.mod;
       const int vk = sdl::virtualKeyFor(e.key.keysym.sym, e.key.keysym.scancode, mods_);
       if (vk == 0) break;
@@ -814,6 +840,7 @@ void SdlHost::translateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (id == focus_) ownFocusMoveUntil_ = 0;
+      focusReconcileUntil_ = e.timestamp + kFocusReconcileMs;
       // Capture needs a focused window of ours; it may have failed without one.
       if (captureWanted_) SDL_CaptureMouse(SDL_TRUE);
       break;

@@ -1,0 +1,113 @@
+// The real program's system menu and link under Xvfb: Alt+Space and A open
+// the About box; the pointer over the link turns it to the hover colour and
+// shows its target in a tip; a click hands the target to the desktop's web
+// page handler. Every program these tests start runs on a private desktop
+// whose only handler is a recording script, so no real browser opens.
+#include <cstdint>
+#include <string>
+
+#include "app/DialoraFixture.h"
+#include "integration/shell/RecordingDesktop.h"
+#include "resource.h"
+
+namespace dlr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using dlr::test::RecordingDesktop;
+
+constexpr std::uint32_t kLinkBlue = 0x0000FF;
+constexpr std::uint32_t kHover = 0x336699;
+constexpr std::uint32_t kTipBackground = 0xFFFFE1;
+const char kTarget[] = "https://dialora.example.org/";
+
+RecordingDesktop* desktop = nullptr;
+
+// Set before the first test starts the program, which inherits it.
+class DesktopEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    desktop = new RecordingDesktop({"x-scheme-handler/https", "x-scheme-handler/http", "text/html"});
+  }
+  void TearDown() override {
+    delete desktop;
+    desktop = nullptr;
+  }
+};
+
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+int countColour(const Screenshot& shot, const ScreenRect& r, std::uint32_t colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += (shot.at(x, y) & 0xFFFFFF) == colour;
+  }
+  return n;
+}
+
+class DialoraLinkAndMenu : public DialoraTest {
+ protected:
+  // The label keeps its template's top-left corner and is fitted to its
+  // text, which starts there; a point well inside the text.
+  ScreenRect linkArea() const { return model().client(IDC_LINK_UPDATES); }
+  Point onLinkText() const { return {linkArea().left + 30, linkArea().top + 6}; }
+};
+
+TEST_F(DialoraLinkAndMenu, AltSpaceThenAOpensTheAboutBoxAndEscapeClosesIt) {
+  ASSERT_TRUE(session().keys({"alt+space"}));
+  ASSERT_TRUE(session().keys({"a"}));
+  auto about = session().waitForWindow("About Dialora", app().pid(), 5s);
+  ASSERT_TRUE(about) << "no About box; stderr:\n" << app().errors();
+  ASSERT_TRUE(session().screenshot(testTag() + ".about"));
+  ASSERT_TRUE(session().keys({"Escape"}));
+  EXPECT_TRUE(waitUntil([&] { return !session().waitForWindow("About Dialora", app().pid(), 50ms); }, 5s))
+      << "the About box is still up";
+  // The main dialog has its keys back: Escape ends it.
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+TEST_F(DialoraLinkAndMenu, ThePointerOverTheLinkShowsTheHoverColourAndTheTarget) {
+  auto start = session().screenshot(testTag() + ".start");
+  ASSERT_TRUE(start);
+  const int blue = countColour(*start, linkArea(), kLinkBlue);
+  EXPECT_GT(blue, 50) << "the link is drawn in blue";
+  EXPECT_EQ(countColour(*start, linkArea(), kHover), 0);
+
+  const Point p = onLinkText();
+  ASSERT_TRUE(session().moveTo(p.x, p.y));
+  auto hover = session().screenshotWhen(
+      "hover", [&](const Screenshot& s) { return countColour(s, linkArea(), kLinkBlue) == 0; }, 5s);
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(countColour(*hover, linkArea(), kLinkBlue), 0);
+  EXPECT_GT(countColour(*hover, linkArea(), kHover), 50);
+
+  // The tip comes up below the pointer after a short wait.
+  const ScreenRect below{p.x - 10, p.y, p.x + 250, p.y + 60};
+  auto tip = session().screenshotWhen(
+      testTag() + ".tip", [&](const Screenshot& s) { return countColour(s, below, kTipBackground) > 300; }, 5s);
+  ASSERT_TRUE(tip);
+  EXPECT_GT(countColour(*tip, below, kTipBackground), 300) << "no tip below the pointer";
+
+  ASSERT_TRUE(session().moveTo(p.x, linkArea().top - 40));
+  auto left = session().screenshotWhen(
+      "left", [&](const Screenshot& s) { return countColour(s, linkArea(), kHover) == 0; }, 5s);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(countColour(*left, linkArea(), kLinkBlue), blue);
+
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
+  desktop->clearRecords();
+  const Point p = onLinkText();
+  ASSERT_TRUE(session().click(p.x, p.y));
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  // No warning box came up: the dialog still takes Escape and ends.
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+}  // namespace
+}  // namespace dlr::e2e
