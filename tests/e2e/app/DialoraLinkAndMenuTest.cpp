@@ -24,18 +24,9 @@ const char kTarget[] = "https://dialora.example.org/";
 RecordingDesktop* desktop = nullptr;
 
 // Set before the first test starts the program, which inherits it.
-class DesktopEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    desktop = new RecordingDesktop({"x-scheme-handler/https", "x-scheme-handler/http", "text/html"});
-  }
-  void TearDown() override {
-    delete desktop;
-    desktop = nullptr;
-  }
-};
-
-const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new dlr::test::RecordingDesktopEnvironment(
+        &desktop, {"x-scheme-handler/https", "x-scheme-handler/http", "text/html"}));
 
 int countColour(const Screenshot& shot, const ScreenRect& r, std::uint32_t colour) {
   int n = 0;

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "XdgSandbox.h"
@@ -25,7 +25,7 @@ class RecordingDesktop {
   static constexpr const char* kHandlerId = "dialora-recorder.desktop";
   using Args = std::vector<std::string>;
 
-  explicit RecordingDesktop(std::initializer_list<const char*> types) {
+  explicit RecordingDesktop(const std::vector<const char*>& types) {
     namespace fs = std::filesystem;
     fs::create_directories(records_);
     XdgSandbox::writeFile(recorder_,
@@ -79,6 +79,25 @@ class RecordingDesktop {
   XdgSandbox sandbox_;
   std::filesystem::path records_ = sandbox_.root() / "records";
   std::filesystem::path recorder_ = sandbox_.root() / "recorder.sh";
+};
+
+// Puts a whole test executable on one recording desktop, made before its
+// first test and kept in *desktop until after the last:
+//   const auto* env = ::testing::AddGlobalTestEnvironment(
+//       new RecordingDesktopEnvironment(&desktop, {"text/html"}));
+class RecordingDesktopEnvironment : public ::testing::Environment {
+ public:
+  RecordingDesktopEnvironment(RecordingDesktop** desktop, std::vector<const char*> types)
+      : desktop_(desktop), types_(std::move(types)) {}
+  void SetUp() override { *desktop_ = new RecordingDesktop(types_); }
+  void TearDown() override {
+    delete *desktop_;
+    *desktop_ = nullptr;
+  }
+
+ private:
+  RecordingDesktop** desktop_;
+  std::vector<const char*> types_;
 };
 
 }  // namespace dlr::test
