@@ -57,7 +57,7 @@ void DialoraTest::SetUp() {
   ASSERT_TRUE(model_) << "the main dialog could not be laid out in the test: " << error;
   session_ = XSession::fromEnvironment(error);
   ASSERT_TRUE(session_) << error;
-  app_ = session_->start({DIALORA_EXE}, testTag());
+  app_ = session_->start({DIALORA_EXE}, testTag(), programEnvironment());
   ASSERT_TRUE(app_->started()) << app_->startError();
   auto window = session_->waitForWindow("Dialora", app_->pid(), kStartTimeout);
   ASSERT_TRUE(window) << "no window titled Dialora; stderr:\n" << app_->errors();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainDialogModel.h"
@@ -39,6 +40,9 @@ class DialoraTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // Variables the program starts with, over the test's own environment.
+  virtual std::vector<std::pair<std::string, std::string>> programEnvironment() const { return {}; }
 
   MainDialogModel& model() const { return *model_; }
   const XSession& session() const { return *session_; }

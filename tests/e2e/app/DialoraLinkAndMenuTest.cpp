@@ -4,7 +4,10 @@
 // page handler. Every program these tests start runs on a private desktop
 // whose only handler is a recording script, so no real browser opens.
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DialoraFixture.h"
 #include "integration/shell/RecordingDesktop.h"
@@ -96,6 +99,32 @@ TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
   ASSERT_TRUE(session().click(p.x, p.y));
   EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
   // No warning box came up: the dialog still takes Escape and ends.
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+// On a desktop without any web browser the click ends in a beep and the
+// warning box, captioned with the program's name, which OK closes.
+class DialoraLinkWithoutBrowser : public DialoraLinkAndMenu {
+ protected:
+  std::vector<std::pair<std::string, std::string>> programEnvironment() const override {
+    const std::string empty = (desktop->root() / "empty").string();
+    std::filesystem::create_directories(empty);
+    return {{"XDG_DATA_HOME", empty}, {"XDG_DATA_DIRS", empty}, {"XDG_CONFIG_HOME", empty}, {"XDG_CONFIG_DIRS", empty}};
+  }
+};
+
+TEST_F(DialoraLinkWithoutBrowser, AClickShowsTheWarningWithItsReason) {
+  desktop->clearRecords();
+  const Point p = onLinkText();
+  ASSERT_TRUE(session().click(p.x, p.y));
+  auto box = session().waitForWindow("dialora", app().pid(), 5s);
+  ASSERT_TRUE(box) << "no warning box captioned with the program's name; stderr:\n" << app().errors();
+  ASSERT_TRUE(session().screenshot(testTag() + ".warning"));
+  ASSERT_TRUE(session().keys({"Return"}));
+  EXPECT_TRUE(waitUntil([&] { return !session().waitForWindow("dialora", app().pid(), 50ms); }, 5s))
+      << "the warning box is still up";
+  EXPECT_TRUE(std::filesystem::is_empty(desktop->records())) << "nothing was started";
   ASSERT_TRUE(session().keys({"Escape"}));
   expectEndsWithStatusZero();
 }

@@ -101,9 +101,16 @@ std::optional<unsigned long> XSession::waitForWindow(const std::string& title, p
                      &out)) {
           return false;
         }
-        unsigned long id = 0;
-        if (std::istringstream(out) >> id) found = id;
-        return found.has_value();
+        // xdotool's search ignores case: compare each title exactly.
+        std::istringstream ids(out);
+        for (unsigned long id = 0; ids >> id;) {
+          std::string name;
+          if (xdotool({"getwindowname", std::to_string(id)}, &name) && name == title + "\n") {
+            found = id;
+            return true;
+          }
+        }
+        return false;
       },
       timeout);
   return found;
