@@ -143,7 +143,10 @@ class SdlHost final : public Host {
     SDL_StartTextInput();
     const char* driver = SDL_GetCurrentVideoDriver();
     // The X events themselves, for the real position of buttons (see xButton_).
-    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (driver && std::strcmp(driver, "x11") == 0) {
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+      x11_.tolerateLostWindows();
+    }
   }
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -186,6 +189,7 @@ class SdlHost final : public Host {
   void pushPointer(EventType type, std::uint32_t windowId, int x, int y, Button button, int wheel);
   void pushScreenPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel);
   void noteXButton(const SDL_SysWMmsg& msg);
+  void noteXDestroy(const SDL_SysWMmsg& msg);
   // Screen position for an SDL button or wheel event.
   bool buttonPosition(std::uint32_t windowId, int localX, int localY, SurfaceId& surface, int& x, int& y);
   void pollCapture();
@@ -772,7 +776,10 @@ void SdlHost::translate(const SDL_Event& e) {
       translateWindowEvent(e.window);
       break;
     case SDL_SYSWMEVENT:
-      if (e.syswm.msg) noteXButton(*e.syswm.msg);
+      if (e.syswm.msg) {
+        noteXButton(*e.syswm.msg);
+        noteXDestroy(*e.syswm.msg);
+      }
       break;
     case SDL_QUIT: {
       Event ev;
@@ -783,6 +790,20 @@ void SdlHost::translate(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// A window that another client destroyed is asked to close, as a close
+// from the desktop would; what is still drawn to it goes nowhere.
+void SdlHost::noteXDestroy(const SDL_SysWMmsg& msg) {
+  unsigned long window = 0;
+  if (!sdl::X11Calls::destroyEvent(msg, window)) return;
+  auto it = byXWindow_.find(window);
+  if (it == byXWindow_.end()) return;
+  Event ev;
+  ev.type = EventType::CloseRequest;
+  ev.surface = it->second;
+  byXWindow_.erase(it);
+  pending_.push_back(std::move(ev));
 }
 
 void SdlHost::noteXButton(const SDL_SysWMmsg& msg) {

@@ -10,6 +10,17 @@ using BellFn = int (*)(Display*, int);
 using FlushFn = int (*)(Display*);
 using ConnectionNumberFn = int (*)(Display*);
 using QueryPointerFn = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*);
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandlerFn = ErrorHandler (*)(ErrorHandler);
+
+// Xlib keeps one error handler for the whole process, so the one it had
+// before ours is kept the same way.
+ErrorHandler previousErrorHandler = nullptr;
+
+int passOverLostWindows(Display* display, XErrorEvent* error) {
+  if (error && (error->error_code == BadWindow || error->error_code == BadDrawable)) return 0;
+  return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
 
 struct X11Window {
   Display* display = nullptr;
@@ -42,8 +53,9 @@ bool X11Calls::load() {
     flush_ = SDL_LoadFunction(library_, "XFlush");
     queryPointer_ = SDL_LoadFunction(library_, "XQueryPointer");
     connectionNumber_ = SDL_LoadFunction(library_, "XConnectionNumber");
+    setErrorHandler_ = SDL_LoadFunction(library_, "XSetErrorHandler");
   }
-  if (!library_ || !bell_ || !flush_ || !queryPointer_ || !connectionNumber_) {
+  if (!library_ || !bell_ || !flush_ || !queryPointer_ || !connectionNumber_ || !setErrorHandler_) {
     if (library_) SDL_UnloadObject(library_);
     library_ = nullptr;
     failed_ = true;
@@ -66,8 +78,8 @@ bool X11Calls::queryPointer(SDL_Window* window, int& x, int& y, std::uint32_t& b
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, winX = 0, winY = 0;
   unsigned int mask = 0;
-  if (!reinterpret_cast<QueryPointerFn>(queryPointer_)(w.display, w.window, &root, &child, &rootX, &rootY, &winX,
-                                                        &winY, &mask)) {
+  if (!reinterpret_cast<QueryPointerFn>(queryPointer_)(w.display, w.window, &root, &child, &rootX, &rootY, &winX, &winY,
+                                                       &mask)) {
     return false;  // the pointer is on another screen
   }
   x = rootX;
@@ -91,6 +103,21 @@ bool X11Calls::buttonEvent(const SDL_SysWMmsg& msg, unsigned long& window, int& 
   window = e.xbutton.window;
   x = e.xbutton.x_root;
   y = e.xbutton.y_root;
+  return true;
+}
+
+bool X11Calls::destroyEvent(const SDL_SysWMmsg& msg, unsigned long& window) {
+  if (msg.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = msg.msg.x11.event;
+  if (e.type != DestroyNotify) return false;
+  window = e.xdestroywindow.window;
+  return true;
+}
+
+bool X11Calls::tolerateLostWindows() {
+  if (!load()) return false;
+  const ErrorHandler before = reinterpret_cast<SetErrorHandlerFn>(setErrorHandler_)(&passOverLostWindows);
+  if (before != &passOverLostWindows) previousErrorHandler = before;
   return true;
 }
 

@@ -28,6 +28,13 @@ class X11Calls {
   // For an X button press or release: its window and the pointer's screen
   // position when the server made it.
   static bool buttonEvent(const SDL_SysWMmsg& msg, unsigned long& window, int& x, int& y);
+  // For an X DestroyNotify: the window that is gone.
+  static bool destroyEvent(const SDL_SysWMmsg& msg, unsigned long& window);
+  // Another client may destroy our windows; the requests still on their way
+  // to them then fail, and Xlib's default answer to that is to end the
+  // program. From here on such failures (no such window or drawable) are
+  // passed over; every other error goes to the handler there was before.
+  bool tolerateLostWindows();
 
  private:
   bool load();
@@ -38,6 +45,7 @@ class X11Calls {
   void* flush_ = nullptr;
   void* queryPointer_ = nullptr;
   void* connectionNumber_ = nullptr;
+  void* setErrorHandler_ = nullptr;
 };
 
 }  // namespace dlr::host::sdl

@@ -27,7 +27,7 @@ TEST_F(DialoraTest, ShowsCentredWithTheStartAnglesAndOkEndsIt) {
 
 struct Ending {
   const char* name;
-  enum Kind { Click, Key, CloseRequest } kind;
+  enum Kind { Click, Key, CloseRequest, Destroy } kind;
   int control;      // for Click
   const char* key;  // for Key
 };
@@ -52,6 +52,13 @@ TEST_P(DialoraEnding, EndsTheProgramWithStatusZero) {
       ASSERT_TRUE(session().requestClose(*window));
       break;
     }
+    case Ending::Destroy: {
+      // Another client destroys the window under the program's feet.
+      auto window = session().waitForWindow("Dialora", app().pid(), 2s);
+      ASSERT_TRUE(window);
+      ASSERT_TRUE(session().xdotool({"windowclose", std::to_string(*window)}));
+      break;
+    }
   }
   expectEndsWithStatusZero();
 }
@@ -61,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialoraEnding,
                                            Ending{"Escape", Ending::Key, 0, "Escape"},
                                            // Focus starts on OK, the default button.
                                            Ending{"Enter", Ending::Key, 0, "Return"},
-                                           Ending{"DesktopClose", Ending::CloseRequest, 0, nullptr}),
+                                           Ending{"DesktopClose", Ending::CloseRequest, 0, nullptr},
+                                           Ending{"WindowDestroyed", Ending::Destroy, 0, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialoraWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
