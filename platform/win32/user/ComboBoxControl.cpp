@@ -149,6 +149,7 @@ void ComboBoxControl::select(int index, bool selectAllText) {
   if (!items_.valid(index)) {
     cursel_ = CB_ERR;
     setFieldText("");
+    if (!destroyed_) showInList();
     return;
   }
   cursel_ = index;
@@ -156,27 +157,42 @@ void ComboBoxControl::select(int index, bool selectAllText) {
   setFieldText(text);
   if (destroyed_) return;
   if (edit_ && selectAllText) SendMessageA(edit_, EM_SETSEL, 0, -1);
+  if (destroyed_) return;
+  showInList();
 }
 
-void ComboBoxControl::syncSelectionToText() {
-  std::string text = fieldText();
-  cursel_ = text.empty() ? CB_ERR : items_.findExact(-1, text);
+void ComboBoxControl::showSelection() {
+  if (!items_.valid(cursel_)) return;
+  std::string text = items_.at(cursel_).text;
+  setFieldText(text);
+  if (destroyed_) return;
+  if (edit_) SendMessageA(edit_, EM_SETSEL, 0, -1);
 }
 
-void ComboBoxControl::setHighlight(int index) {
-  if (!items_.valid(index)) index = CB_ERR;
-  if (index == highlight_) return;
-  highlight_ = index;
+void ComboBoxControl::showInList() {
+  if (!dropped_) return;
   if (auto l = ComboBoxList::of(list_)) {
-    if (index >= 0) l->ensureVisible(index);
+    if (cursel_ >= 0) l->ensureVisible(cursel_);
   }
   if (list_) InvalidateRect(list_, nullptr, FALSE);
+}
+
+void ComboBoxControl::hover(int index) {
+  if (!dropped_ || !items_.valid(index) || index == cursel_) return;
+  cursel_ = index;
+  showInList();
+}
+
+void ComboBoxControl::selectPrefixOfField() {
+  std::string text = fieldText();
+  cursel_ = text.empty() ? CB_ERR : items_.findPrefix(-1, text);
+  showInList();
 }
 
 void ComboBoxControl::moveSelection(int step, bool toEnd) {
   int n = items_.count();
   if (n == 0) return;
-  int from = dropped_ ? highlight_ : cursel_;
+  int from = cursel_;
   int to;
   if (from < 0) {
     to = 0;
@@ -186,23 +202,31 @@ void ComboBoxControl::moveSelection(int step, bool toEnd) {
     to = std::clamp(from + step, 0, n - 1);
   }
   if (to == from) return;  // already at that end: nothing changes, nothing is sent
-  select(to, true);
-  if (destroyed_) return;
-  if (dropped_) setHighlight(to);
+  const bool open = dropped_;
+  cursel_ = to;
+  showInList();
+  // The field still shows the old text while the notices are handled (a
+  // handler reads the new item with CB_GETLBTEXT); it follows afterwards.
+  if (!open) {
+    notify(CBN_SELENDOK);
+    if (destroyed_) return;
+  }
   notify(CBN_SELCHANGE);
+  if (destroyed_ || cursel_ != to) return;  // the handler chose otherwise
+  showSelection();
 }
 
 void ComboBoxControl::itemsInserted(int index) {
   if (cursel_ >= index) ++cursel_;
-  if (highlight_ >= index) ++highlight_;
+  if (selAtOpen_ >= index) ++selAtOpen_;
   if (dropped_) placeList();
 }
 
 void ComboBoxControl::itemRemoved(int index) {
   if (cursel_ == index) cursel_ = CB_ERR;
   else if (cursel_ > index) --cursel_;
-  if (highlight_ == index) highlight_ = CB_ERR;
-  else if (highlight_ > index) --highlight_;
+  if (selAtOpen_ == index) selAtOpen_ = CB_ERR;
+  else if (selAtOpen_ > index) --selAtOpen_;
   if (dropped_) placeList();
 }
 
@@ -227,7 +251,7 @@ void ComboBoxControl::placeList() {
   SetWindowPos(list_, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
   if (auto l = ComboBoxList::of(list_)) {
     l->setTopIndex(l->topIndex());
-    if (highlight_ >= 0) l->ensureVisible(highlight_);
+    if (cursel_ >= 0) l->ensureVisible(cursel_);
   }
   InvalidateRect(list_, nullptr, FALSE);
 }
@@ -237,14 +261,13 @@ void ComboBoxControl::dropDown() {
   notify(CBN_DROPDOWN);
   if (destroyed_ || dropped_) return;
   selAtOpen_ = cursel_;
-  textAtOpen_ = fieldText();
-  // The item the field names (or begins) is the one shown highlighted.
-  int match = CB_ERR;
-  if (!textAtOpen_.empty()) {
-    match = items_.findExact(-1, textAtOpen_);
-    if (match == CB_ERR) match = items_.findPrefix(-1, textAtOpen_);
+  // The item the field names (or begins) becomes the selection shown.
+  std::string text = fieldText();
+  if (!text.empty()) {
+    int match = items_.findExact(-1, text);
+    if (match == CB_ERR) match = items_.findPrefix(-1, text);
+    if (match != CB_ERR) cursel_ = match;
   }
-  highlight_ = match != CB_ERR ? match : cursel_;
   dropped_ = true;
   if (auto l = ComboBoxList::of(list_)) l->setTopIndex(0);
   placeList();
@@ -255,30 +278,15 @@ void ComboBoxControl::dropDown() {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ComboBoxControl::closeUp(Close how) {
+void ComboBoxControl::closeUp(Close how, bool released) {
   if (!dropped_ || closing_) return;
   closing_ = true;
   switch (how) {
     case Close::Accept:
-      if (highlight_ >= 0 && highlight_ != cursel_) {
-        select(highlight_, true);
-        if (destroyed_) return;
-        notify(CBN_SELCHANGE);
-        if (destroyed_) return;
-      }
       notify(CBN_SELENDOK);
       break;
-    case Close::CancelRestore:
-      // Esc takes back what the keys picked while the list was open.
-      if (cursel_ != selAtOpen_ || fieldText() != textAtOpen_) {
-        bool changed = cursel_ != selAtOpen_;
-        cursel_ = selAtOpen_;
-        setFieldText(textAtOpen_);
-        if (destroyed_) return;
-        if (edit_) SendMessageA(edit_, EM_SETSEL, 0, -1);
-        if (changed) notify(CBN_SELCHANGE);
-        if (destroyed_) return;
-      }
+    case Close::Dismiss:
+      cursel_ = selAtOpen_;
       notify(CBN_SELENDCANCEL);
       break;
     case Close::Cancel: notify(CBN_SELENDCANCEL); break;
@@ -293,12 +301,21 @@ void ComboBoxControl::closeUp(Close how) {
   if (destroyed_) return;
   InvalidateRect(hwnd_, nullptr, FALSE);
   notify(CBN_CLOSEUP);
+  if (destroyed_ || how != Close::Accept || !items_.valid(cursel_)) return;
+  // A pick by the pointer (a release on an item, or a hover that Enter
+  // takes) is reported once the list is closed, the field still showing
+  // the old text; keys reported theirs as they moved.
+  if (!released && fieldText() == items_.at(cursel_).text) return;
+  const int picked = cursel_;
+  notify(CBN_SELCHANGE);
+  if (destroyed_ || cursel_ != picked) return;
+  showSelection();
 }
 
 void ComboBoxControl::itemChosen(int index) {
-  if (!dropped_) return;
-  if (items_.valid(index)) highlight_ = index;
-  closeUp(Close::Accept);
+  if (!dropped_ || !items_.valid(index)) return;
+  cursel_ = index;
+  closeUp(Close::Accept, true);
 }
 
 void ComboBoxControl::setButtonPushed(bool pushed) {
@@ -325,7 +342,7 @@ void ComboBoxControl::keyDown(int vk) {
       break;
     }
     case VK_RETURN: closeUp(Close::Accept); break;
-    case VK_ESCAPE: closeUp(Close::CancelRestore); break;
+    case VK_ESCAPE: closeUp(Close::Cancel); break;
     default: break;
   }
 }
@@ -371,9 +388,8 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 
     case WM_SETTEXT: {
       // Sets the field; the user's edit notices do not come of it.
+      // The selection stays as it is, even for a text that names an item.
       setFieldText(std::string(textArg(reinterpret_cast<LPCSTR>(lParam))));
-      if (destroyed_) return TRUE;
-      syncSelectionToText();
       return TRUE;
     }
     case WM_GETTEXT:
@@ -416,16 +432,22 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
           case EN_CHANGE:
             if (quiet_) return 0;
-            syncSelectionToText();
+            // Typing ends the selection, also when the text names an item;
+            // in the open list the first item the text begins is selected.
             if (dropped_) {
-              std::string text = fieldText();
-              setHighlight(text.empty() ? CB_ERR : items_.findPrefix(-1, text));
+              selectPrefixOfField();
+            } else {
+              cursel_ = CB_ERR;
             }
             notify(CBN_EDITCHANGE);
             return 0;
           case EN_SETFOCUS: notify(CBN_SETFOCUS); return 0;
           case EN_KILLFOCUS:
-            closeUp(Close::Cancel);
+            if (dropped_) {
+              closeUp(Close::Cancel);
+            } else {
+              notify(CBN_SELENDCANCEL);
+            }
             if (destroyed_) return 0;
             notify(CBN_KILLFOCUS);
             return 0;
@@ -470,7 +492,7 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (inRect(buttonRect(), pt)) {
         if (dropped_) {
-          closeUp(Close::Cancel);
+          closeUp(Close::Dismiss);
         } else {
           setButtonPushed(true);
           dropDown();
@@ -499,7 +521,7 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case CB_RESETCONTENT:
       items_.clear();
-      cursel_ = highlight_ = CB_ERR;
+      cursel_ = selAtOpen_ = CB_ERR;
       setFieldText("");
       if (dropped_) placeList();
       return CB_OKAY;
@@ -508,7 +530,6 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_SETCURSEL: {
       int index = static_cast<int>(wParam);
       select(index, true);
-      if (dropped_) setHighlight(cursel_);
       return items_.valid(index) ? index : CB_ERR;
     }
     case CB_GETLBTEXT: {
@@ -529,7 +550,6 @@ LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       int found = items_.findPrefix(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
       if (found == CB_ERR) return CB_ERR;
       select(found, true);
-      if (dropped_) setHighlight(found);
       return found;
     }
     case CB_GETITEMDATA: {

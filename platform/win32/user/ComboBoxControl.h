@@ -40,13 +40,22 @@ class ComboBoxControl : public ControlState {
   const ComboBoxItems& items() const { return items_; }
   HFONT font() const { return font_; }
   int itemHeight() const { return itemHeight_; }
-  int highlight() const { return highlight_; }
-  void setHighlight(int index);
+  // The item shown highlighted in the open list: the current selection.
+  int highlight() const { return dropped_ ? cursel_ : CB_ERR; }
+  // The pointer over item `index` of the open list makes it the current
+  // selection, without a notice and without changing the field.
+  void hover(int index);
   bool dropped() const { return dropped_; }
   // The pointer was released on item `index` of the open list.
   void itemChosen(int index);
-  enum class Close { Accept, Cancel, CancelRestore, Quiet };
-  void closeUp(Close how);
+  // Accept: Enter, F4. Cancel: Esc, the focus leaving; the selection stays
+  // where the list left it. Dismiss: a click outside the list; the
+  // selection goes back to where it was when the list opened. Quiet: no
+  // notices (CB_SHOWDROPDOWN).
+  enum class Close { Accept, Cancel, Dismiss, Quiet };
+  // `released`: the pointer was released on the selection, which is
+  // reported with CBN_SELCHANGE after the list has closed.
+  void closeUp(Close how, bool released = false);
   // Screen rectangle of the drop button and of the whole box.
   RECT buttonOnScreen() const;
   RECT boxOnScreen() const;
@@ -71,8 +80,13 @@ class ComboBoxControl : public ControlState {
   void setFieldText(const std::string& text);
   // Makes `index` the selection and shows its text; CB_ERR clears both.
   void select(int index, bool selectAllText);
-  // The selection that follows the field's text: the item it names, if any.
-  void syncSelectionToText();
+  // The field shows the current selection's text, all of it selected.
+  void showSelection();
+  // The open list scrolls to the selection and shows it.
+  void showInList();
+  // The open list's selection follows the field: the first item the text
+  // begins, none for an empty text.
+  void selectPrefixOfField();
   // Moves the selection by `step` items (keys in the closed box or the list).
   void moveSelection(int step, bool toEnd = false);
 
@@ -95,13 +109,11 @@ class ComboBoxControl : public ControlState {
   int createdHeight_ = 0;  // the height with the list, as given at creation
 
   int cursel_ = CB_ERR;
-  int highlight_ = CB_ERR;
   bool dropped_ = false;
   bool closing_ = false;
   bool buttonPushed_ = false;
   int quiet_ = 0;  // nesting of programmatic field changes
   int selAtOpen_ = CB_ERR;
-  std::string textAtOpen_;
 
   bool destroyed_ = false;
 };

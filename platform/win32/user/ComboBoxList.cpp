@@ -199,8 +199,9 @@ void ComboBoxList::mouseDown(POINT pt) {
   RECT c{};
   GetClientRect(hwnd_, &c);
   if (!inRect(c, pt)) {
-    // Outside the list (the drop button included): the click closes it.
-    cb->closeUp(ComboBoxControl::Close::Cancel);
+    // Outside the list (the drop button included): the click closes it
+    // and takes back what the list selected.
+    cb->closeUp(ComboBoxControl::Close::Dismiss);
     return;
   }
   if (hasScrollBar() && inRect(scrollBarRect(), pt)) {
@@ -219,7 +220,7 @@ void ComboBoxList::mouseDown(POINT pt) {
   }
   tracking_ = true;
   int i = itemAt(pt);
-  if (i != CB_ERR) cb->setHighlight(i);
+  if (i != CB_ERR) cb->hover(i);
 }
 
 void ComboBoxList::mouseMove(POINT pt) {
@@ -239,10 +240,10 @@ void ComboBoxList::mouseMove(POINT pt) {
     }
     return;
   }
-  // Hovering highlights; dragging past the ends scrolls on.
+  // Hovering selects; dragging past the ends scrolls on.
   int i = itemAt(pt);
   if (i != CB_ERR) {
-    cb->setHighlight(i);
+    cb->hover(i);
     return;
   }
   if (tracking_) {
@@ -250,11 +251,11 @@ void ComboBoxList::mouseMove(POINT pt) {
     if (pt.x >= area.left && pt.x < area.right) {
       if (pt.y < area.top && top_ > 0) {
         setTopIndex(top_ - 1);
-        cb->setHighlight(top_);
+        cb->hover(top_);
       } else if (pt.y >= area.bottom) {
         int last = std::min(cb->items().count() - 1, top_ + visibleCount() - 1);
         if (last + 1 < cb->items().count()) setTopIndex(top_ + 1);
-        cb->setHighlight(std::min(cb->items().count() - 1, top_ + visibleCount() - 1));
+        cb->hover(std::min(cb->items().count() - 1, top_ + visibleCount() - 1));
       }
     }
   }
@@ -307,7 +308,7 @@ LRESULT ComboBoxList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT c{};
       GetClientRect(hwnd_, &c);
       if (!inRect(c, pointOf(lParam))) {
-        if (auto cb = combo()) cb->closeUp(ComboBoxControl::Close::Cancel);
+        if (auto cb = combo()) cb->closeUp(ComboBoxControl::Close::Dismiss);
       }
       return 0;
     }

@@ -132,8 +132,13 @@ bool activateMnemonic(HWND dialog, HWND focus, char letter) {
 void dialogSetFocus(HWND dialog, HWND control, bool selectAll) {
   if (!IsWindow(control)) return;
   UINT code = dialogCode(control);
+  // The text is selected before the focus arrives, so the control's
+  // focus notice already sees the whole text selected.
+  if (selectAll && (code & DLGC_HASSETSEL)) {
+    SendMessageA(control, EM_SETSEL, 0, -1);
+    if (!IsWindow(control)) return;
+  }
   SetFocus(control);
-  if (selectAll && (code & DLGC_HASSETSEL)) SendMessageA(control, EM_SETSEL, 0, -1);
   updateDefaultButtonLook(dialog, GetFocus());
 }
 

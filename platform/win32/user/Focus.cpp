@@ -118,8 +118,8 @@ void dropFocusIn(UserState& us, HWND root) {
   if (us.window(focus)) SendMessageA(focus, WM_KILLFOCUS, 0, 0);
 }
 
-void leaveScreen(UserState& us, HWND h) {
-  releaseCaptureIn(us, h);
+void leaveScreen(UserState& us, HWND h, bool releaseCapture) {
+  if (releaseCapture) releaseCaptureIn(us, h);
   dropFocusIn(us, h);
   if (us.input.active && isInSubtree(us, h, us.input.active)) activateAnother(us, us.input.active);
 }

@@ -287,6 +287,17 @@ void releaseCaptureIn(UserState& us, HWND root) {
   if (us.input.capture && isInSubtree(us, root, us.input.capture)) ReleaseCapture();
 }
 
+void synthesizeMouseMove(UserState& us) {
+  host::Event e;
+  e.type = host::EventType::PointerMove;
+  e.x = us.input.cursorPos.x;
+  e.y = us.input.cursorPos.y;
+  if (isDown(us, VK_SHIFT)) e.mods |= host::kModShift;
+  if (isDown(us, VK_CONTROL)) e.mods |= host::kModCtrl;
+  if (isDown(us, VK_MENU)) e.mods |= host::kModAlt;
+  pointerEvent(us, e);
+}
+
 void applyCursor(UserState& us, HCURSOR cursor) {
   host::Host* host = currentHost();
   if (!host) return;
@@ -326,7 +337,10 @@ BOOL WINAPI ReleaseCapture(void) {
   const HWND old = us->window(us->input.capture) ? us->input.capture : nullptr;
   us->input.capture = nullptr;
   if (host::Host* host = currentHost()) host->setCapture(false);
-  if (old) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  if (old) {
+    us->input.mouseMovePending = true;
+    SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  }
   return TRUE;
 }
 

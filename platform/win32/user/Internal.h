@@ -103,6 +103,9 @@ bool takeHostEvent(UserState& us);
 // top-level window under the point.
 HWND windowAtPoint(UserState& us, POINT pt, int& hit, HWND* disabledTop);
 void releaseCaptureIn(UserState& us, HWND root);
+// The pointer move that follows a release of the capture, at the pointer's
+// position, routed as a real move.
+void synthesizeMouseMove(UserState& us);
 void applyCursor(UserState& us, HCURSOR cursor);
 
 // ---- Focus and activation ----
@@ -112,8 +115,8 @@ void activateAnother(UserState& us, HWND leaving);
 // Takes the focus away from a window in the subtree of `root`.
 void dropFocusIn(UserState& us, HWND root);
 // What a window leaving the screen (hidden, destroyed) takes with it: the
-// capture, the focus, the activation.
-void leaveScreen(UserState& us, HWND h);
+// capture (unless `releaseCapture` is false), the focus, the activation.
+void leaveScreen(UserState& us, HWND h, bool releaseCapture = true);
 
 // ---- Timers and caret ----
 void killWindowTimers(UserState& us, HWND h);

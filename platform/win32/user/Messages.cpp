@@ -59,9 +59,17 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
   for (int round = 0; round < 100000 && !found; ++round) {
     found = takeFrom(us, us.queue.posted, out, filter, lo, hi, remove) ||
             takeFrom(us, us.queue.input, out, filter, lo, hi, remove);
+    if (found) break;
+    // A released capture moves the pointer where it is, before any event
+    // that came after.
+    if (us.input.mouseMovePending) {
+      us.input.mouseMovePending = false;
+      synthesizeMouseMove(us);
+      continue;
+    }
     // Host events become messages one at a time, so that each is routed
     // with the state (capture, focus) that the earlier ones left.
-    if (!found && !takeHostEvent(us)) break;
+    if (!takeHostEvent(us)) break;
   }
   if (!found && us.queue.quit) {
     out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(us.queue.quitCode), 0, static_cast<DWORD>(now()),

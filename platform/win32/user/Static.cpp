@@ -283,9 +283,21 @@ LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_GETDLGCODE:
       return DLGC_STATIC;
 
+    case WM_SETTEXT: {
+      if (!isTextType(typeOf(hwnd)) || !IsWindowVisible(hwnd)) {
+        return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
+      }
+      // A shown text repaints before the call returns, through a DC of its
+      // own: the parent's WM_CTLCOLORSTATIC comes inside SetWindowText.
+      LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      if (HDC dc = GetDC(hwnd)) {
+        paint(hwnd, dc);
+        ReleaseDC(hwnd, dc);
+      }
+      return r;
+    }
     case WM_SETFONT:
     case WM_GETFONT:
-    case WM_SETTEXT:
       return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);

@@ -65,6 +65,9 @@ struct InputState {
   ClickRecord lastClick;
   HCURSOR cursor = nullptr;
   int cursorShowCount = 0;
+  // The capture was released: the window under the pointer gets a
+  // WM_MOUSEMOVE before the next real input, so its hover state follows.
+  bool mouseMovePending = false;
 };
 
 struct ClipboardState {

@@ -375,7 +375,9 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   } else if (wasVisible) {
     invalidateUncovered(*us, parent, rect);
   }
-  leaveScreen(*us, hWnd);
+  // A capture held in the tree ends silently when its window goes: no
+  // WM_CAPTURECHANGED, and the window still holds it in WM_DESTROY.
+  leaveScreen(*us, hWnd, false);
   if (child && !(exStyle & WS_EX_NOPARENTNOTIFY) && us->window(parent)) {
     SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(id)),
                  reinterpret_cast<LPARAM>(hWnd));

@@ -96,8 +96,9 @@ TEST_F(ControlsProbe, TypedTextReachesTheEditAndTheComboBox) {
   ASSERT_TRUE(shot && shot->at(combo_.left + 30, combo_.bottom + 4) == 0xFFFFFF) << "the list did not show";
   ASSERT_TRUE(session_->moveTo(combo_.left + 30, thirdY));
   ASSERT_TRUE(session_->click(combo_.left + 30, thirdY));
-  expectLine("combo-select 135");
+  // The list closes first; the pick is reported after it.
   expectLine("combo-close");
+  expectLine("combo-select 135");
 
   ASSERT_TRUE(session_->keys({"Escape"}));
   expectLine("end 2");

@@ -71,6 +71,7 @@ TEST_F(ComboBox, NoticesOfTypingKeysAndTheList) {
   ASSERT_NE(field(combo), nullptr);
   EXPECT_EQ(GetFocus(), field(combo));
   const std::vector<int> edit{CBN_EDITUPDATE, CBN_EDITCHANGE};
+  const std::vector<int> closedMove{CBN_SELENDOK, CBN_SELCHANGE};
   struct Row {
     const char* action;
     std::function<void()> act;
@@ -80,27 +81,30 @@ TEST_F(ComboBox, NoticesOfTypingKeysAndTheList) {
   } rows[] = {
       {"type 1", [&] { host().typeText("1"); }, edit, "1", CB_ERR},
       {"type 3", [&] { host().typeText("3"); }, edit, "13", CB_ERR},
-      {"type 5: names an item", [&] { host().typeText("5"); }, edit, "135", 2},
+      // Typed or set, a text that names an item selects none.
+      {"type 5: names an item", [&] { host().typeText("5"); }, edit, "135", CB_ERR},
       {"Backspace", [&] { host().key(VK_BACK); }, edit, "13", CB_ERR},
-      {"WM_SETTEXT", [&] { SetWindowTextA(combo, "45"); }, {}, "45", 0},
-      {"Down", [&] { host().key(VK_DOWN); }, {CBN_SELCHANGE}, "90", 1},
-      {"Up", [&] { host().key(VK_UP); }, {CBN_SELCHANGE}, "45", 0},
+      {"WM_SETTEXT", [&] { SetWindowTextA(combo, "45"); }, {}, "45", CB_ERR},
+      {"Down with no selection takes the first", [&] { host().key(VK_DOWN); }, closedMove, "45", 0},
+      {"Down", [&] { host().key(VK_DOWN); }, closedMove, "90", 1},
+      {"Up", [&] { host().key(VK_UP); }, closedMove, "45", 0},
       {"Up on the first", [&] { host().key(VK_UP); }, {}, "45", 0},
       {"CB_SETCURSEL to the last", [&] { SendMessageA(combo, CB_SETCURSEL, 7, 0); }, {}, "360", 7},
       {"Down on the last", [&] { host().key(VK_DOWN); }, {}, "360", 7},
       {"CB_SETCURSEL -1 clears", [&] { SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0); }, {}, "",
        CB_ERR},
-      {"Down with no selection takes the first", [&] { host().key(VK_DOWN); }, {CBN_SELCHANGE}, "45", 0},
+      {"Down with no selection again", [&] { host().key(VK_DOWN); }, closedMove, "45", 0},
       {"F4 opens", [&] { host().key(VK_F4); }, {CBN_DROPDOWN}, "45", 0},
       {"Down in the open list", [&] { host().key(VK_DOWN); }, {CBN_SELCHANGE}, "90", 1},
       {"Enter accepts", [&] { host().key(VK_RETURN); }, {CBN_SELENDOK, CBN_CLOSEUP}, "90", 1},
       {"Alt+Down opens", [&] { host().key(VK_DOWN, host::kModAlt); }, {CBN_DROPDOWN}, "90", 1},
-      {"Down, Down, then Esc restores", [&] {
+      // Esc keeps what the keys picked: nothing is taken back.
+      {"Down, Down, then Esc keeps the item", [&] {
          host().key(VK_DOWN);
          host().key(VK_DOWN);
          host().key(VK_ESCAPE);
        },
-       {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}, "90", 1},
+       {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}, "180", 3},
   };
   for (const Row& row : rows) {
     rec.clear();
@@ -135,11 +139,13 @@ TEST_F(ComboBox, TheListOpensAsAPopupAndAClickPicksAnItem) {
   int itemH = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
   EXPECT_LT((lr.bottom - lr.top) / itemH, 8);
   EXPECT_EQ(GetCapture(), l);
-  // The field's item is highlighted; hovering moves the highlight only.
+  // The field's item is highlighted; hovering moves the selection with
+  // it, without a notice and without changing the field.
   POINT third = itemOnScreen(2);
   host().moveTo(third.x, third.y);
   pump();
   EXPECT_THAT(notices(combo), ElementsAreArray({CBN_DROPDOWN}));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(screenPixel(third.x, third.y - 3) , GetSysColor(COLOR_HIGHLIGHT));
   // The screenshot of the open list, hover on "135".
   RECT both;
@@ -151,7 +157,7 @@ TEST_F(ComboBox, TheListOpensAsAPopupAndAClickPicksAnItem) {
   rec.clear();
   host().click(third.x, third.y);
   pump();
-  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_FALSE(dropped(combo));
   EXPECT_FALSE(IsWindowVisible(l));
   EXPECT_EQ(textOf(combo), "135");
@@ -356,7 +362,8 @@ TEST_F(ComboBox, TypingHighlightsTheMatchingItemWhenOpened) {
   rec.clear();
   host().key(VK_RETURN);
   pump();
-  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  // Taken like a release on the item: reported once the list is closed.
+  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(textOf(combo), "225");
 }
 
@@ -365,7 +372,7 @@ TEST_F(ComboBox, FocusNoticesAndDestruction) {
   HWND other = createControl("Edit", WS_BORDER, 200, 60, 80, 24);
   SetFocus(other);
   pump();
-  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_KILLFOCUS}));
+  EXPECT_THAT(notices(combo), ElementsAreArray({CBN_SELENDCANCEL, CBN_KILLFOCUS}));
   rec.clear();
   SetFocus(combo);
   pump();

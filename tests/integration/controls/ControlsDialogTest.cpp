@@ -108,10 +108,11 @@ TEST_F(ControlsDialog, TabSelectsAllAndEnterGoesToTheListWhenOpen) {
   HWND field = GetDlgItem(combo, 1001);
   EXPECT_EQ(GetFocus(), field);
   EXPECT_EQ(selection(field), (std::pair<DWORD, DWORD>{0, 2}));
-  // Arrows stay with the box, not the dialog's group navigation.
+  // Arrows stay with the box, not the dialog's group navigation. The text
+  // set above selects no item, so Down takes the first.
   key(VK_DOWN);
   GetWindowTextA(combo, buf, sizeof buf);
-  EXPECT_STREQ(buf, "90");
+  EXPECT_STREQ(buf, "45");
   EXPECT_EQ(GetFocus(), field);
   // Enter with the list open closes the list; the dialog sees no IDOK.
   key(VK_F4);
@@ -121,7 +122,7 @@ TEST_F(ControlsDialog, TabSelectsAllAndEnterGoesToTheListWhenOpen) {
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(count(IDOK, BN_CLICKED), 0);
   GetWindowTextA(combo, buf, sizeof buf);
-  EXPECT_STREQ(buf, "135");
+  EXPECT_STREQ(buf, "90");
   // Esc with the list open closes only the list.
   key(VK_F4);
   key(VK_ESCAPE);
