@@ -48,7 +48,9 @@ double CAngleBox::PointerAngle(const CPoint& point, const CPoint& center) {
 void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
   std::optional<double> value = NormalizeStoredAngle(dAngle);
   if (!value) return;  // not a finite number: the stored angle stays
-  if (!bRedraw) {
+  // A disabled face shows no needle, so there is none to erase or draw; the
+  // paint after enabling shows the stored angle.
+  if (!bRedraw || !IsWindowEnabled()) {
     m_dAngle = *value;
     return;
   }

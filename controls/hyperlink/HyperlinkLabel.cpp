@@ -19,6 +19,7 @@ ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 ON_WM_CTLCOLOR_REFLECT()
 ON_WM_SETCURSOR()
 ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
 END_MESSAGE_MAP()
 
 CHyperlinkLabel::CHyperlinkLabel()
@@ -145,6 +146,8 @@ BOOL CHyperlinkLabel::PreTranslateMessage(MSG* pMsg) {
 // ---- Look -------------------------------------------------------------------
 
 HBRUSH CHyperlinkLabel::CtlColor(CDC* pDC, UINT /*nCtlColor*/) {
+  // A paint after the capture went elsewhere unnoticed shows the link again.
+  LeaveHoverWithoutCapture();
   if (pDC != NULL) {
     if (m_bOverControl) {
       pDC->SetTextColor(m_crHover);
@@ -160,11 +163,15 @@ HBRUSH CHyperlinkLabel::CtlColor(CDC* pDC, UINT /*nCtlColor*/) {
 
 void CHyperlinkLabel::OnMouseMove(UINT /*nFlags*/, CPoint point) {
   Default();
+  // Hovering without the capture (it was taken away unnoticed): the move
+  // counts as the first one over the label, which takes the capture again.
+  LeaveHoverWithoutCapture();
   if (!m_bOverControl) {
     m_bOverControl = TRUE;
-    RedrawWindow(NULL, NULL, kHoverRedraw);
-    // The capture brings the move that takes the pointer out.
+    // The capture brings the move that takes the pointer out. Taken before
+    // the redraw, so that the paint finds the label holding it.
     SetCapture();
+    RedrawWindow(NULL, NULL, kHoverRedraw);
     return;
   }
   CRect rect;
@@ -173,6 +180,21 @@ void CHyperlinkLabel::OnMouseMove(UINT /*nFlags*/, CPoint point) {
   m_bOverControl = FALSE;
   ::ReleaseCapture();
   RedrawWindow(NULL, NULL, kHoverRedraw);
+}
+
+// The capture went elsewhere: another window took it, or it was released
+// (a modal box disables the dialog, for one). Without it no move outside
+// would ever end the hover, so it ends here.
+LRESULT CHyperlinkLabel::OnCaptureChanged(WPARAM /*wParam*/, LPARAM lParam) {
+  if (m_bOverControl && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+    m_bOverControl = FALSE;
+    if (::IsWindowVisible(m_hWnd)) RedrawWindow(NULL, NULL, kHoverRedraw);
+  }
+  return Default();
+}
+
+void CHyperlinkLabel::LeaveHoverWithoutCapture() {
+  if (m_bOverControl && ::GetCapture() != m_hWnd) m_bOverControl = FALSE;
 }
 
 BOOL CHyperlinkLabel::OnSetCursor(CWnd* /*pWnd*/, UINT /*nHitTest*/, UINT /*message*/) {

@@ -48,6 +48,7 @@ class CHyperlinkLabel : public CStatic {
   afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   COLORREF m_crLink;
@@ -66,4 +67,7 @@ class CHyperlinkLabel : public CStatic {
   // The description of the control's present font; without a usable one,
   // that of the font statics draw with by default.
   void GetControlLogFont(LOGFONT* pLogFont);
+  // The hover state lasts only while the label holds the capture: without
+  // it, the state is left (the caller redraws as it needs).
+  void LeaveHoverWithoutCapture();
 };

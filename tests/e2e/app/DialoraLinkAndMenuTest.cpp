@@ -4,7 +4,11 @@
 // page handler. Every program these tests start runs on a private desktop
 // whose only handler is a recording script, so no real browser opens.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +108,8 @@ TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
 }
 
 // On a desktop without any web browser the click ends in a beep and the
-// warning box, captioned with the program's name, which OK closes.
+// warning box, captioned with the program's name, which shows the reason and
+// which OK closes; then the link shows its own colour and hovers as before.
 class DialoraLinkWithoutBrowser : public DialoraLinkAndMenu {
  protected:
   std::vector<std::pair<std::string, std::string>> programEnvironment() const override {
@@ -112,19 +117,79 @@ class DialoraLinkWithoutBrowser : public DialoraLinkAndMenu {
     std::filesystem::create_directories(empty);
     return {{"XDG_DATA_HOME", empty}, {"XDG_DATA_DIRS", empty}, {"XDG_CONFIG_HOME", empty}, {"XDG_CONFIG_DIRS", empty}};
   }
+  // A window's place on the screen, as the X server has it.
+  std::optional<ScreenRect> geometry(unsigned long window) const {
+    std::string out;
+    if (!session().xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
+    std::map<std::string, int> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t eq = line.find('=');
+      if (eq != std::string::npos) v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    if (!v.count("X") || !v.count("Y") || !v.count("WIDTH") || !v.count("HEIGHT")) return std::nullopt;
+    return ScreenRect{v["X"], v["Y"], v["X"] + v["WIDTH"], v["Y"] + v["HEIGHT"]};
+  }
 };
 
 TEST_F(DialoraLinkWithoutBrowser, AClickShowsTheWarningWithItsReason) {
+  // No handler and no registered web command: the shell's "no association".
+  const std::string warning =
+      "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.";
+  std::string error;
+  const MessageBoxModel expected = model().messageBox(warning, "dialora", 0x30, error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(expected.lines.size(), 3u);
+
   desktop->clearRecords();
+  auto start = session().screenshot(testTag() + ".start");
+  ASSERT_TRUE(start);
+  const int blue = countColour(*start, linkArea(), kLinkBlue);
   const Point p = onLinkText();
   ASSERT_TRUE(session().click(p.x, p.y));
   auto box = session().waitForWindow("dialora", app().pid(), 5s);
   ASSERT_TRUE(box) << "no warning box captioned with the program's name; stderr:\n" << app().errors();
-  ASSERT_TRUE(session().screenshot(testTag() + ".warning"));
+  const std::optional<ScreenRect> at = geometry(*box);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->width(), expected.width);
+  EXPECT_EQ(at->height(), expected.height);
+  auto lineArea = [&](const BoxLine& line) {
+    return ScreenRect{at->left + line.where.left, at->top + line.where.top, at->left + line.where.right,
+                      at->top + line.where.bottom};
+  };
+  auto shown = session().screenshotWhen(
+      testTag() + ".warning",
+      [&](const Screenshot& s) {
+        for (const BoxLine& line : expected.lines) {
+          if (!findText(s, lineArea(line), line.picture).found) return false;
+        }
+        return true;
+      },
+      5s);
+  ASSERT_TRUE(shown);
+  for (const BoxLine& line : expected.lines) {
+    const TextMatch m = findText(*shown, lineArea(line), line.picture);
+    EXPECT_TRUE(m.found) << m.why;
+  }
+
   ASSERT_TRUE(session().keys({"Return"}));
   EXPECT_TRUE(waitUntil([&] { return !session().waitForWindow("dialora", app().pid(), 50ms); }, 5s))
       << "the warning box is still up";
   EXPECT_TRUE(std::filesystem::is_empty(desktop->records())) << "nothing was started";
+
+  // Over the link and away again: the hover colour, then the link's own.
+  ASSERT_TRUE(session().moveTo(p.x + 20, p.y));
+  auto hover = session().screenshotWhen(
+      testTag() + ".hover", [&](const Screenshot& s) { return countColour(s, linkArea(), kLinkBlue) == 0; }, 5s);
+  ASSERT_TRUE(hover);
+  EXPECT_GT(countColour(*hover, linkArea(), kHover), 50);
+  ASSERT_TRUE(session().moveTo(p.x, linkArea().top - 40));
+  auto left = session().screenshotWhen(
+      testTag() + ".left", [&](const Screenshot& s) { return countColour(s, linkArea(), kHover) == 0; }, 5s);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(countColour(*left, linkArea(), kHover), 0) << "the link keeps its hover colour";
+  EXPECT_EQ(countColour(*left, linkArea(), kLinkBlue), blue);
+
   ASSERT_TRUE(session().keys({"Escape"}));
   expectEndsWithStatusZero();
 }

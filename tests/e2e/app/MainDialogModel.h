@@ -35,6 +35,19 @@ struct TextPicture {
   float at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A message box of the program laid out in the model: each non-empty line
+// of its text, where it is drawn (relative to the box window's top-left
+// corner) and how it looks in the box's font.
+struct BoxLine {
+  ScreenRect where;
+  TextPicture picture;
+};
+struct MessageBoxModel {
+  int width = 0;  // the box window's size
+  int height = 0;
+  std::vector<BoxLine> lines;
+};
+
 class MainDialogModel {
  public:
   // Starts the system layer on an in-memory screen and creates the dialog
@@ -56,11 +69,18 @@ class MainDialogModel {
   // The text drawn in the dialog's font (cached).
   const TextPicture& picture(const std::string& text);
 
+  // The box that MessageBoxA shows over the main dialog with this text,
+  // caption and type; empty with a reason when it does not come up.
+  MessageBoxModel messageBox(const std::string& text, const std::string& caption, unsigned type, std::string& error);
+
  private:
   MainDialogModel() = default;
   bool build(int screenWidth, int screenHeight, int dpi, std::string& error);
+  // The text drawn in a font (an HFONT).
+  static TextPicture pictureIn(void* font, const std::string& text);
 
   void* dialog_ = nullptr;  // HWND, kept for its font
+  void* host_ = nullptr;    // the in-memory screen's host, to answer boxes
   ScreenRect window_;
   std::map<int, ScreenRect> clients_;
   ScreenRect comboBox_;

@@ -29,6 +29,9 @@ class CProbeLabel : public CHyperlinkLabel {
   std::function<void(int)> reportOpenError;
   std::function<LONG(HKEY, LPCSTR, LPSTR)> queryRegistryKey;
   int paints = 0;
+  // While set, the label is not told that it lost the capture: it has to
+  // find out by itself.
+  bool deafToCaptureChanges = false;
 
   HINSTANCE OpenUrl(LPCSTR lpszUrl, int nShowCmd) override {
     return openUrl ? openUrl(lpszUrl, nShowCmd) : CHyperlinkLabel::OpenUrl(lpszUrl, nShowCmd);
@@ -48,6 +51,7 @@ class CProbeLabel : public CHyperlinkLabel {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_PAINT) ++paints;
+    if (message == WM_CAPTURECHANGED && deafToCaptureChanges) return 0;
     return CHyperlinkLabel::WindowProc(message, wParam, lParam);
   }
 };

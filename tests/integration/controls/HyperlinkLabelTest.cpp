@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "HyperlinkLabelFixture.h"
 #include "gdi/GdiState.h"
@@ -155,6 +157,7 @@ TEST_F(LinkLabelTest, FittingKeepsTheEdgeItsAlignmentNames) {
       {"too narrow, centred", SS_CENTER, {10, 10, 20, 30}, {10 + (10 - cx) / 2, 10, 20 - (10 - cx) / 2, 23}},
   };
   ASSERT_EQ((200 - cx) % 2, 1) << "an odd difference shows the rounding";
+  std::vector<int> heights;
   for (const Case& c : cases) {
     HWND h = createStatic(2000, c.style, c.box, text, font);
     ASSERT_NE(h, nullptr);
@@ -166,12 +169,15 @@ TEST_F(LinkLabelTest, FittingKeepsTheEdgeItsAlignmentNames) {
       EXPECT_EQ(r.top, c.fitted.top) << c.what;
       EXPECT_EQ(r.right, c.fitted.right) << c.what;
       EXPECT_EQ(r.bottom, c.fitted.bottom) << c.what;
+      heights.push_back(r.bottom - r.top);
     }
     EXPECT_FALSE(::IsWindow(h)) << "the label's window goes with it";
   }
-  // The worked values themselves.
-  EXPECT_EQ(cases[3].fitted.bottom - cases[3].fitted.top, 14);
-  EXPECT_EQ(cases[4].fitted.bottom - cases[4].fitted.top, 12);
+  // The worked values themselves, as the labels came out: 20 high gives
+  // 14, 10 high gives 12, for a text 13 high.
+  ASSERT_EQ(heights.size(), std::size(cases));
+  EXPECT_EQ(heights[3], 14);
+  EXPECT_EQ(heights[4], 12);
   ::DeleteObject(font);
 }
 
@@ -285,6 +291,8 @@ TEST_F(LinkLabelTest, ColourRequestsChooseHoverOverVisitedOverLink) {
   };
   HDC dc = ::GetDC(h);
   for (const Case& c : cases) {
+    // Hovering lasts only while the label holds the capture.
+    if (c.over) ::SetCapture(h);
     label.setOver(c.over);
     label.SetVisited(c.visited);
     ::SetTextColor(dc, RGB(200, 200, 200));
@@ -298,6 +306,7 @@ TEST_F(LinkLabelTest, ColourRequestsChooseHoverOverVisitedOverLink) {
   }
   ::ReleaseDC(h, dc);
   label.setOver(FALSE);
+  ::ReleaseCapture();
 }
 
 TEST_F(LinkLabelTest, HoverRedrawsAtOnceOnlyWhenItChanges) {
@@ -362,22 +371,6 @@ TEST_F(LinkLabelTest, ThePointerHoversAndLeavesThroughTheCapture) {
   EXPECT_EQ(::GetCapture(), nullptr);
   EXPECT_GT(countColour(h, kLink), 0);
   EXPECT_EQ(countColour(h, kHover), 0);
-}
-
-TEST_F(LinkLabelTest, CaptureTakenAwayKeepsTheHoverColour) {
-  HWND h = item(IDC_LINK_MAIN);
-  CProbeLabel label;
-  ASSERT_TRUE(attach(label, IDC_LINK_MAIN));
-  label.SetColors(kLink, kLink, kHover);
-  moveTo(h, 4, 4);
-  ASSERT_TRUE(label.over());
-  const int paints = label.paints;
-  ::SetCapture(dialog.m_hWnd);
-  moveTo(dialog.m_hWnd, 1, 1);
-  EXPECT_TRUE(label.over());
-  EXPECT_EQ(label.paints, paints);
-  EXPECT_GT(countColour(h, kHover), 0);
-  ::ReleaseCapture();
 }
 
 TEST_F(LinkLabelTest, TextIsUnderlinedInLinkColourAndHoverInAndOutLeavesOnePaint) {
