@@ -82,10 +82,12 @@ TEST_F(LinkCaptureTest, LosingTheCaptureEndsTheHover) {
       hover(what);
       label.deafToCaptureChanges = !told;
       way.takeAway(dialog.m_hWnd);
-      pump();
       ASSERT_NE(::GetCapture(), link()) << what;
       if (told) {
-        EXPECT_FALSE(label.over()) << what;
+        EXPECT_FALSE(label.over()) << what << ": inside the call";
+        // A release is followed by a move to the window under the pointer,
+        // which is the label: it may hover again, but consistently.
+        pump();
         expectConsistent(what + ": at once");
       } else {
         // Its next paint finds the capture gone.
