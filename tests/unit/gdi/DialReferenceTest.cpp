@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -136,55 +138,116 @@ std::vector<std::string> recordedGeometry(const std::string& path) {
   return out;
 }
 
-class DialReference : public GdiTest, public ::testing::WithParamInterface<DialCase> {};
-
-TEST_P(DialReference, EveryPixelAsTheReferenceDrewIt) {
-  const DialCase& c = GetParam();
-  const std::string stem = test::fixturePath(std::string("gdi/dial/") + c.name);
-  const std::optional<test::PpmImage> want = test::readPpm(stem + ".ppm");
-  ASSERT_TRUE(want) << "no reference picture " << stem << ".ppm";
-  ASSERT_EQ(want->width, c.width);
-  ASSERT_EQ(want->height, c.height);
-
-  HDC dc = CreateCompatibleDC(nullptr);
-  ASSERT_NE(dc, nullptr);
-  HBITMAP bitmap = CreateBitmap(c.width, c.height, 1, 32, nullptr);
-  ASSERT_NE(bitmap, nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  const std::vector<std::string> geometry = paintDial(dc, c);
-  // The same end points as the reference's arithmetic, so that any
-  // difference below is the drawing's.
-  EXPECT_EQ(geometry, recordedGeometry(stem + ".txt"));
-
-  test::PpmImage got{c.width, c.height, {}};
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
-      const COLORREF p = GetPixel(dc, x, y);
-      got.pixels.push_back(std::uint32_t{GetRValue(p)} << 16 | std::uint32_t{GetGValue(p)} << 8 | GetBValue(p));
-    }
-  }
-  SelectObject(dc, oldBitmap);
-  EXPECT_TRUE(DeleteObject(bitmap));
-  EXPECT_TRUE(DeleteDC(dc));
-  // For looking at a difference: the drawing as a picture beside the
-  // reference.
-  if (const char* dump = std::getenv("DIALORA_DIAL_DUMP"))
-    test::writePpm(std::string(dump) + "/" + c.name + ".ppm", got);
-
-  int differing = 0;
+// Differing pixels of two pictures of one size, and the first few of them.
+std::string differences(const test::PpmImage& got, const test::PpmImage& want, int& differing) {
+  differing = 0;
   std::ostringstream first;
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
-      if (got.at(x, y) == want->at(x, y)) continue;
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      if (got.at(x, y) == want.at(x, y)) continue;
       if (++differing <= 12) {
         char line[64];
-        std::snprintf(line, sizeof line, "\n  %d,%d drawn %06x, reference %06x", x, y, got.at(x, y), want->at(x, y));
+        std::snprintf(line, sizeof line, "\n  %d,%d drawn %06x, reference %06x", x, y, got.at(x, y), want.at(x, y));
         first << line;
       }
     }
   }
-  EXPECT_EQ(differing, 0) << c.name << ": " << differing << " of " << c.width * c.height << " pixels differ"
-                          << first.str();
+  return first.str();
+}
+
+class DialReference : public GdiTest, public ::testing::WithParamInterface<DialCase> {
+ protected:
+  void SetUp() override {
+    GdiTest::SetUp();
+    stem_ = test::fixturePath(std::string("gdi/dial/") + GetParam().name);
+    want_ = test::readPpm(stem_ + ".ppm");
+  }
+
+  // The dial painted on a memory bitmap of the given size, after `prepare`
+  // has set up the DC; the end points it used go to `geometry`.
+  test::PpmImage paint(int width, int height, const std::function<void(HDC)>& prepare,
+                       std::vector<std::string>* geometry = nullptr) {
+    test::PpmImage got{width, height, {}};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    EXPECT_NE(dc, nullptr);
+    EXPECT_NE(bitmap, nullptr);
+    if (!dc || !bitmap) return got;
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const int saved = SaveDC(dc);
+    prepare(dc);
+    std::vector<std::string> g = paintDial(dc, GetParam());
+    if (geometry) *geometry = std::move(g);
+    EXPECT_TRUE(RestoreDC(dc, saved));  // read back without origin and clip
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const COLORREF p = GetPixel(dc, x, y);
+        got.pixels.push_back(std::uint32_t{GetRValue(p)} << 16 | std::uint32_t{GetGValue(p)} << 8 | GetBValue(p));
+      }
+    }
+    SelectObject(dc, oldBitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteDC(dc));
+    return got;
+  }
+
+  std::string stem_;
+  std::optional<test::PpmImage> want_;
+};
+
+TEST_P(DialReference, EveryPixelAsTheReferenceDrewIt) {
+  const DialCase& c = GetParam();
+  ASSERT_TRUE(want_) << "no reference picture " << stem_ << ".ppm";
+  ASSERT_EQ(want_->width, c.width);
+  ASSERT_EQ(want_->height, c.height);
+  std::vector<std::string> geometry;
+  const test::PpmImage got = paint(
+      c.width, c.height, [](HDC) {}, &geometry);
+  // The same end points as the reference's arithmetic, so that any
+  // difference below is the drawing's.
+  EXPECT_EQ(geometry, recordedGeometry(stem_ + ".txt"));
+  // For looking at a difference: the drawing as a picture beside the
+  // reference.
+  if (const char* dump = std::getenv("DIALORA_DIAL_DUMP")) {
+    test::writePpm(std::string(dump) + "/" + c.name + ".ppm", got);
+  }
+  int differing = 0;
+  const std::string first = differences(got, *want_, differing);
+  EXPECT_EQ(differing, 0) << c.name << ": " << differing << " of " << c.width * c.height << " pixels differ" << first;
+}
+
+// Moved by an origin and cut by a clip of several rectangles, the drawing
+// is the same picture cut: clipping shifts, adds or drops no other pixel.
+TEST_P(DialReference, ClippedAndMovedItIsThePictureCut) {
+  const DialCase& c = GetParam();
+  ASSERT_TRUE(want_) << "no reference picture " << stem_ << ".ppm";
+  const int ox = 7, oy = 11, w = c.width + 20, h = c.height + 20;
+  const std::uint32_t background = 0x123456;
+  // Logical rectangles: a band through the disc that ends where the
+  // reference picture does (a pen reaches beyond it, and what it drew there
+  // is not known), less a box across the centre and the rim.
+  const RECT keep{c.width / 4, 0, c.width, c.height * 3 / 4};
+  const RECT cut{c.width / 2 - 9, c.height / 3, c.width + 1, c.height / 2 + 4};
+  const test::PpmImage got = paint(w, h, [&](HDC dc) {
+    HBRUSH b = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+    const RECT all{0, 0, w, h};
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    SetViewportOrgEx(dc, ox, oy, nullptr);
+    IntersectClipRect(dc, keep.left, keep.top, keep.right, keep.bottom);
+    ExcludeClipRect(dc, cut.left, cut.top, cut.right, cut.bottom);
+  });
+  test::PpmImage want{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, background)};
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const bool in = x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom &&
+                      !(x >= cut.left && x < cut.right && y >= cut.top && y < cut.bottom);
+      if (in) want.pixels[static_cast<std::size_t>(y + oy) * w + x + ox] = want_->at(x, y);
+    }
+  }
+  int differing = 0;
+  const std::string first = differences(got, want, differing);
+  EXPECT_EQ(differing, 0) << c.name << " clipped: " << differing << " pixels differ" << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, DialReference, ::testing::ValuesIn(kCases),
