@@ -88,7 +88,9 @@ void Painter::strokePath(std::vector<POINT> path, const Pen& pen) {
 
 void Painter::strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen) {
   if (!pen.visible) return;
-  std::vector<shapes::Span> spans = shapes::widePath(vertices, closed, pen.width, reach(pen.width + 1));
+  // Only what lands on the canvas is worked out, so a huge pen or a far-off
+  // path costs no more than the canvas.
+  std::vector<shapes::Span> spans = shapes::widePath(vertices, closed, pen.width, reach(0));
   raster::fillSpans(canvas(), spans, pen.pixel, dc_->rop2);
 }
 

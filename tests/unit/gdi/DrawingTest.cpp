@@ -130,6 +130,22 @@ TEST_F(DrawingTest, WidthTwoPenBlocksGrowUpAndLeft) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
 }
 
+TEST_F(DrawingTest, AnyPenWidthEndsAndCoversNoMoreThanTheSurface) {
+  // Wider than any surface: every pixel once, XOR twice restores.
+  HDC dc = patterned(40, 30);
+  const std::vector<std::uint32_t> before = pixels();
+  SetROP2(dc, R2_XORPEN);
+  SelectObject(dc, pen(0x7fffffff, RGB(255, 255, 255)));
+  MoveToEx(dc, 10, 10, nullptr);
+  ASSERT_TRUE(LineTo(dc, 30, 20));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(surface().at(x, y), patternAt(x, y) ^ 0xffffffu) << x << "," << y;
+  }
+  ASSERT_TRUE(Arc(dc, -5, -5, 50, 40, 0, 0, 0, 0));
+  EXPECT_EQ(pixels(), before);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+}
+
 TEST_F(DrawingTest, XorEllipsesWithPenAndBrushRestoreThePicture) {
   HDC dc = patterned(130, 130);
   const std::vector<std::uint32_t> before = pixels();
