@@ -1,5 +1,6 @@
 // Lines, shapes and single pixels.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "Painter.h"
@@ -13,20 +14,45 @@ namespace rects = dlr::gdi::rects;
 
 namespace {
 
-// The pixels a pen passes along a sequence of points: without the last point
-// for a thin pen (like LineTo), with every point for a wide one.
-std::vector<POINT> pathOf(Painter& p, const POINT* points, int count, bool closed, int width) {
+// The pixels a one-pixel pen passes along a sequence of points, each segment
+// without its last point (like LineTo).
+std::vector<POINT> thinPath(Painter& p, std::span<const POINT> device, bool closed) {
   std::vector<POINT> path;
-  RECT reach = p.reach(width + 1);
-  int segments = closed ? count : count - 1;
-  for (int i = 0; i < segments; ++i) {
-    POINT a = p.toDevice(points[i].x, points[i].y);
-    const POINT& next = points[(i + 1) % count];
-    POINT b = p.toDevice(next.x, next.y);
-    std::vector<POINT> seg = shapes::line(a, b, width > 1, &reach);
+  RECT reach = p.reach(2);
+  std::size_t count = device.size();
+  std::size_t segments = closed ? count : count - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    std::vector<POINT> seg = shapes::line(device[i], device[(i + 1) % count], false, &reach);
     path.insert(path.end(), seg.begin(), seg.end());
   }
   return path;
+}
+
+// A pen along the given logical points: one pixel wide like LineTo, or a
+// wide pen through the points as vertices.
+void strokeLines(Painter& p, const POINT* points, int count, bool closed) {
+  Painter::Pen pen = p.pen();
+  if (!pen.visible || count < 2) return;
+  std::vector<POINT> device;
+  device.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) device.push_back(p.toDevice(points[i].x, points[i].y));
+  if (pen.width > 1) {
+    p.strokeWide(device, closed, pen);
+  } else {
+    p.strokePath(thinPath(p, device, closed), pen);
+  }
+}
+
+// A pen along outline pixels in the order it runs through them: the
+// pixels themselves for a one-pixel pen, the wide rule through them as
+// vertices otherwise.
+void strokeOutline(Painter& p, std::vector<POINT> outline, bool closed) {
+  Painter::Pen pen = p.pen();
+  if (pen.width > 1) {
+    p.strokeWide(outline, closed, pen);
+  } else {
+    p.strokePath(std::move(outline), pen);
+  }
 }
 
 }  // namespace
@@ -50,8 +76,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   Painter p(hdc);
   if (!p.ok()) return FALSE;
   POINT ends[2] = {p.dc().position, POINT{x, y}};
-  Painter::Pen pen = p.pen();
-  if (pen.visible) p.strokePath(pathOf(p, ends, 2, false, pen.width), pen);
+  strokeLines(p, ends, 2, false);
   p.dc().position = ends[1];
   return TRUE;
 }
@@ -59,8 +84,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   Painter p(hdc);
   if (!p.ok() || !apt || cpt < 2) return FALSE;
-  Painter::Pen pen = p.pen();
-  if (pen.visible) p.strokePath(pathOf(p, apt, cpt, false, pen.width), pen);
+  strokeLines(p, apt, cpt, false);
   return TRUE;
 }
 
@@ -71,8 +95,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
   device.reserve(static_cast<std::size_t>(cpt));
   for (int i = 0; i < cpt; ++i) device.push_back(p.toDevice(apt[i].x, apt[i].y));
   p.fillSpans(shapes::polygonFill(device, p.reach(0)), p.brush());
-  Painter::Pen pen = p.pen();
-  if (pen.visible) p.strokePath(pathOf(p, apt, cpt, true, pen.width), pen);
+  strokeLines(p, apt, cpt, true);
   return TRUE;
 }
 
@@ -102,9 +125,13 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   std::vector<POINT> outline = shapes::ellipseOutline(box);
   if (outline.empty()) return FALSE;  // too large to trace
   // The brush covers the whole shape, outline rows included; the pen then
-  // draws over it.
+  // draws over it, a wide one round the outline in order.
   p.fillSpans(shapes::rowsBetween(outline), p.brush());
-  p.strokePath(std::move(outline), p.pen());
+  if (p.pen().width > 1) {
+    POINT corner{box.right, box.top};  // any one ray: the whole ellipse
+    outline = shapes::arc(box, corner, corner);
+  }
+  strokeOutline(p, std::move(outline), true);
   return TRUE;
 }
 
@@ -118,7 +145,9 @@ BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
   if (box.right - box.left > shapes::kMaxEllipseExtent || box.bottom - box.top > shapes::kMaxEllipseExtent) {
     return FALSE;
   }
-  p.strokePath(shapes::arc(box, start, end), p.pen());
+  bool whole = false;
+  std::vector<POINT> points = shapes::arc(box, start, end, &whole);
+  strokeOutline(p, std::move(points), whole);
   return TRUE;
 }
 

@@ -82,8 +82,16 @@ Painter::Brush Painter::brush(HBRUSH h) const {
 
 void Painter::strokePath(std::vector<POINT> path, const Pen& pen) {
   if (!pen.visible) return;
-  std::vector<POINT> pixels = shapes::stroke(std::move(path), pen.width);
+  std::vector<POINT> pixels = shapes::unique(std::move(path));
   raster::plot(canvas(), pixels, pen.pixel, dc_->rop2);
+}
+
+void Painter::strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen) {
+  if (!pen.visible) return;
+  // Only what lands on the canvas is worked out, so a huge pen or a far-off
+  // path costs no more than the canvas.
+  std::vector<shapes::Span> spans = shapes::widePath(vertices, closed, pen.width, reach(0));
+  raster::fillSpans(canvas(), spans, pen.pixel, dc_->rop2);
 }
 
 void Painter::fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush) {

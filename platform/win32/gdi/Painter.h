@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "DeviceContext.h"
@@ -46,9 +47,12 @@ class Painter {
   // Any brush, also a system colour given as (HBRUSH)(COLOR_x + 1).
   Brush brush(HBRUSH h) const;
 
-  // Draws path pixels (surface coordinates) with the pen under the DC's
-  // raster operation, each covered pixel once.
+  // Draws the pixels of a one-pixel pen's path (surface coordinates) under
+  // the DC's raster operation, each pixel once.
   void strokePath(std::vector<POINT> path, const Pen& pen);
+  // Draws a wide pen along a path through `vertices` (surface coordinates;
+  // see shapes::widePath), each covered pixel once.
+  void strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen);
   void fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush);
 
  private:

@@ -133,7 +133,8 @@ std::vector<Span> rowsBetween(std::span<const POINT> outline) {
   return out;
 }
 
-std::vector<POINT> arc(const RECT& box, POINT start, POINT end) {
+std::vector<POINT> arc(const RECT& box, POINT start, POINT end, bool* whole) {
+  if (whole) *whole = false;
   std::vector<POINT> outline = ellipseOutline(box);
   if (outline.empty()) return outline;
   double l = std::min(box.left, box.right), r = std::max(box.left, box.right);
@@ -148,27 +149,108 @@ std::vector<POINT> arc(const RECT& box, POINT start, POINT end) {
   double from = angle(start.x, start.y);
   double sweep = angle(end.x, end.y) - from;
   if (sweep < 0) sweep += kTurn;
-  if (sweep == 0) return outline;
-  std::vector<POINT> out;
+  if (sweep == 0) {
+    sweep = kTurn;
+    if (whole) *whole = true;
+  }
+  // Each kept point with its angle past the start ray; a stable sort by it
+  // keeps row order between points on the same ray.
+  std::vector<std::pair<double, POINT>> kept;
   for (const POINT& p : outline) {
     double d = angle(p.x, p.y) - from;
     if (d < 0) d += kTurn;
-    if (d <= sweep) out.push_back(p);
+    if (d <= sweep) kept.push_back({d, p});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<POINT> out;
+  out.reserve(kept.size());
+  for (const auto& k : kept) out.push_back(k.second);
+  return out;
+}
+
+namespace {
+
+// Rows y0 .. y1 - 1 of columns x0 .. x1 - 1, cut to `within`.
+void addBlock(std::vector<Span>& out, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              const RECT& within) {
+  x0 = std::max<std::int64_t>(x0, within.left);
+  x1 = std::min<std::int64_t>(x1, within.right);
+  y0 = std::max<std::int64_t>(y0, within.top);
+  y1 = std::min<std::int64_t>(y1, within.bottom);
+  if (x0 >= x1) return;
+  for (std::int64_t y = y0; y < y1; ++y) {
+    out.push_back(Span{static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1)});
+  }
+}
+
+// The body of one segment of a wide pen, without the blocks at its ends.
+void addBody(std::vector<Span>& out, POINT p, POINT q, int width, const RECT& within) {
+  const std::int64_t dx = std::int64_t{q.x} - p.x, dy = std::int64_t{q.y} - p.y;
+  const int lo = width / 2;
+  if (dy == 0) {
+    addBlock(out, std::min(p.x, q.x), std::int64_t{p.y} - lo, std::max(p.x, q.x), std::int64_t{p.y} - lo + width,
+             within);
+    return;
+  }
+  if (dx == 0) {
+    addBlock(out, std::int64_t{p.x} - lo, std::min(p.y, q.y), std::int64_t{p.x} - lo + width, std::max(p.y, q.y),
+             within);
+    return;
+  }
+  // The pen's width projected on each axis, split into the half on the
+  // "n" side and the half on the "w" side, each rounded to whole pixels.
+  const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+  const double wx = width * std::fabs(static_cast<double>(dy)) / length;
+  const double wy = width * std::fabs(static_cast<double>(dx)) / length;
+  auto round = [](double v) { return static_cast<LONG>(std::floor(v + 0.5)); };
+  LONG n[2] = {round(wx / 2), round(wy / 2)};
+  LONG w[2] = {round((wx + 1) / 2), round((wy + 1) / 2)};
+  if (dx < 0) {
+    n[1] = -n[1];
+    w[1] = -w[1];
+  }
+  if (dy < 0) {
+    const LONG n0 = n[0];
+    n[0] = -w[0];
+    w[0] = -n0;
+    std::swap(n[1], w[1]);
+  }
+  const POINT corners[] = {
+      {p.x + n[0], p.y - n[1]}, {q.x + n[0], q.y - n[1]}, {q.x - w[0], q.y + w[1]}, {p.x - w[0], p.y + w[1]}};
+  std::vector<Span> body = polygonFill(corners, within);
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+// The union of spans as disjoint spans, row by row, left to right.
+std::vector<Span> mergeSpans(std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (!out.empty() && out.back().y == s.y && s.x0 <= out.back().x1) {
+      out.back().x1 = std::max(out.back().x1, s.x1);
+    } else {
+      out.push_back(s);
+    }
   }
   return out;
 }
 
-std::vector<POINT> stroke(std::vector<POINT> path, int width) {
-  if (width <= 1) return unique(std::move(path));
-  std::vector<POINT> out;
-  out.reserve(path.size() * static_cast<std::size_t>(width) * width);
-  int lo = -(width / 2);
-  for (const POINT& p : path) {
-    for (int dy = lo; dy < lo + width; ++dy) {
-      for (int dx = lo; dx < lo + width; ++dx) out.push_back(POINT{p.x + dx, p.y + dy});
-    }
+}  // namespace
+
+std::vector<Span> widePath(std::span<const POINT> vertices, bool closed, int width, const RECT& within) {
+  std::vector<Span> parts;
+  if (vertices.empty()) return parts;
+  width = std::clamp(width, 2, kMaxPenWidth);
+  const int lo = width / 2;
+  for (const POINT& v : vertices) {
+    addBlock(parts, std::int64_t{v.x} - lo, std::int64_t{v.y} - lo, std::int64_t{v.x} - lo + width,
+             std::int64_t{v.y} - lo + width, within);
   }
-  return unique(std::move(out));
+  const std::size_t n = vertices.size();
+  const std::size_t segments = closed && n > 2 ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i) addBody(parts, vertices[i], vertices[(i + 1) % n], width, within);
+  return mergeSpans(std::move(parts));
 }
 
 std::vector<Span> polygonFill(std::span<const POINT> vertices, const RECT& within) {

@@ -46,15 +46,28 @@ std::vector<Span> rowsBetween(std::span<const POINT> outline);
 // The outline pixels of the box's ellipse whose angle about the box centre
 // ((l + r - 1) / 2, (t + b - 1) / 2), as a real number, lies in the
 // counter-clockwise sweep (as seen on the screen, y down) from the ray through
-// `start` to the ray through `end`, both rays included. Equal rays give the
-// whole ellipse.
-std::vector<POINT> arc(const RECT& box, POINT start, POINT end);
+// `start` to the ray through `end`, both rays included, in sweep order (the
+// order a pen runs through them). Equal rays give the whole ellipse, and
+// `whole` (if given) says so.
+std::vector<POINT> arc(const RECT& box, POINT start, POINT end, bool* whole = nullptr);
 
-// What a pen of `width` covers along the given path pixels: the pixels
-// themselves for width 1 or less, otherwise a width x width block at every
-// pixel, reaching (width / 2) up and left of it ({x - 1, x} x {y - 1, y} for
-// width 2). Unique pixels.
-std::vector<POINT> stroke(std::vector<POINT> path, int width);
+// Pens wider than this are drawn as this wide: far beyond any surface, and
+// it keeps the arithmetic of the corners inside 32 bits.
+constexpr int kMaxPenWidth = 1 << 20;
+
+// What a pen of `width` (2 or more) covers along a path through `vertices`,
+// limited to `within`, as disjoint spans sorted by row: a width x width
+// block at every vertex, reaching width / 2 up and left of it
+// ({x - 1, x} x {y - 1, y} for width 2), and a body along every segment (the
+// last back to the first too, when `closed`). The body of an axis-aligned
+// segment is the band [min, max) along it and
+// [c - width / 2, c - width / 2 + width) across it; any other is the
+// quadrilateral p + n, q + n, q - w, p - w, where n and w are the two halves
+// of the pen's width perpendicular to the segment, each rounded to whole
+// pixels, scan-converted like a polygon (spans [ceil(xl), ceil(xr)) on rows
+// [ymin, ymax)). A 45-degree width-2 stroke is thus four pixels a row;
+// blocks alone would give three.
+std::vector<Span> widePath(std::span<const POINT> vertices, bool closed, int width, const RECT& within);
 
 // The inside of a polygon under the alternate (even-odd) rule, sampled at
 // integer pixel positions; right and bottom edges stay outside. Only the

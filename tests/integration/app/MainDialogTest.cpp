@@ -2,8 +2,11 @@
 // the dialog's own iconic painting, and the ways the dialog (and with it
 // the program) ends.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "DialoraFixture.h"
 #include "anglebox/AngleMath.h"
 #include "support/MessageRecorder.h"
+#include "support/PpmImage.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 
@@ -156,6 +160,52 @@ TEST_F(MainDialog, StartsCentredWithThreeDialsAndTheirTexts) {
     EXPECT_TRUE(saveScreen("dialora_start"));
   });
   step([&] { host().key(VK_ESCAPE); });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
+// The three faces as they start, and one disabled, against pictures of the
+// same paint sequence at the same size drawn by the reference drawing rules
+// (tests/fixtures/gdi/dial/README.md says how they were made).
+TEST_F(MainDialog, DialFacesMatchTheReferenceDrawingPixelForPixel) {
+  auto expectFace = [&](int id, const std::string& stem) {
+    const std::optional<dlr::test::PpmImage> want = dlr::test::readPpm(dlr::test::fixturePath("gdi/dial/" + stem));
+    ASSERT_TRUE(want) << stem;
+    const RECT c = clientRect(item(id));
+    ASSERT_EQ(c.right, want->width) << stem << ": the dial's size at the pinned fonts";
+    ASSERT_EQ(c.bottom, want->height) << stem;
+    const std::vector<COLORREF> got = boxPixels(id);
+    // For looking at a difference: the face as a picture beside the reference.
+    if (const char* dump = std::getenv("DIALORA_DIAL_DUMP")) {
+      dlr::test::PpmImage face{want->width, want->height, {}};
+      for (COLORREF p : got)
+        face.pixels.push_back(std::uint32_t{GetRValue(p)} << 16 | GetGValue(p) << 8 | GetBValue(p));
+      dlr::test::writePpm(std::string(dump) + "/app-" + stem, face);
+    }
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < want->height; ++y) {
+      for (int x = 0; x < want->width; ++x) {
+        const COLORREF g = got[static_cast<size_t>(y) * want->width + x];
+        const std::uint32_t w = want->at(x, y);
+        if (RGB(w >> 16 & 0xff, w >> 8 & 0xff, w & 0xff) == g) continue;
+        if (++differing <= 8) first += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+      }
+    }
+    EXPECT_EQ(differing, 0) << stem << ": " << differing << " pixels differ, e.g." << first;
+  };
+  step([&] {
+    for (const Dial& dial : kDials) {
+      char stem[64];
+      std::snprintf(stem, sizeof stem, "model-146x137-%02x%02x%02x-en-%d.ppm", GetRValue(dial.disc),
+                    GetGValue(dial.disc), GetBValue(dial.disc), static_cast<int>(dial.angle));
+      expectFace(dial.id, stem);
+    }
+    box(IDC_BOX_EDIT)->EnableBox(FALSE);
+  });
+  step([&] {
+    expectFace(IDC_BOX_EDIT, "model-146x137-000080-dis-90.ppm");
+    host().key(VK_ESCAPE);
+  });
   EXPECT_EQ(runDialog(), IDCANCEL);
 }
 

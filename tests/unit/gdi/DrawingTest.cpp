@@ -107,6 +107,32 @@ TEST_F(DrawingTest, XorStrokeTouchesEachPixelOnce) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
 }
 
+TEST_F(DrawingTest, XorArcAndEllipseOutlinesTouchEachPixelOnce) {
+  // As for lines: on black, a pixel that a wide outline hit twice would
+  // fall back to black under XOR.
+  HDC dc = windowDC(130, 130, kBlack);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  auto drawWith = [&](int rop, int shape) {
+    std::fill(surface().row(0), surface().row(0) + 130 * 130, kBlack);
+    SetROP2(dc, rop);
+    if (shape == 0) Arc(dc, 0, 0, 110, 110, 110, 0, 0, 110);
+    if (shape == 1) Arc(dc, 0, 0, 127, 81, 0, 81, 127, 0);
+    if (shape == 2) Arc(dc, 3, 5, 120, 125, 100, 60, 100, 60);  // one ray: all round
+    if (shape == 3) Ellipse(dc, 10, 20, 121, 101);
+    return changed(kBlack);
+  };
+  for (int width : {1, 2, 3}) {
+    SelectObject(dc, pen(width, RGB(255, 255, 255)));
+    for (int shape = 0; shape < 4; ++shape) {
+      std::set<std::pair<int, int>> copy = drawWith(R2_COPYPEN, shape);
+      ASSERT_FALSE(copy.empty());
+      EXPECT_EQ(drawWith(R2_XORPEN, shape), copy) << "width " << width << ", shape " << shape;
+    }
+  }
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+}
+
 TEST_F(DrawingTest, WidthTwoPenBlocksGrowUpAndLeft) {
   HDC dc = windowDC(40, 40);
   SelectObject(dc, pen(2, RGB(0, 0, 0)));
@@ -127,6 +153,22 @@ TEST_F(DrawingTest, WidthTwoPenBlocksGrowUpAndLeft) {
     expect.insert({10, y});
   }
   EXPECT_EQ(changed(), expect) << "vertical: columns 9 and 10";
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+}
+
+TEST_F(DrawingTest, AnyPenWidthEndsAndCoversNoMoreThanTheSurface) {
+  // Wider than any surface: every pixel once, XOR twice restores.
+  HDC dc = patterned(40, 30);
+  const std::vector<std::uint32_t> before = pixels();
+  SetROP2(dc, R2_XORPEN);
+  SelectObject(dc, pen(0x7fffffff, RGB(255, 255, 255)));
+  MoveToEx(dc, 10, 10, nullptr);
+  ASSERT_TRUE(LineTo(dc, 30, 20));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(surface().at(x, y), patternAt(x, y) ^ 0xffffffu) << x << "," << y;
+  }
+  ASSERT_TRUE(Arc(dc, -5, -5, 50, 40, 0, 0, 0, 0));
+  EXPECT_EQ(pixels(), before);
   SelectObject(dc, GetStockObject(BLACK_PEN));
 }
 

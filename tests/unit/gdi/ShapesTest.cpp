@@ -215,18 +215,156 @@ TEST(ArcShape, SweepIsCounterClockwiseOnTheScreen) {
   EXPECT_EQ(toSet(arc(box, {100, 50}, {200, 50})), toSet(ellipseOutline(box)));
 }
 
-TEST(PenStroke, WidthTwoGrowsUpAndLeft) {
-  EXPECT_EQ(toSet(stroke({{5, 5}}, 2)), (PixelSet{{4, 4}, {5, 4}, {4, 5}, {5, 5}}));
-  EXPECT_EQ(toSet(stroke({{5, 5}}, 3)).size(), 9u);
-  EXPECT_TRUE(toSet(stroke({{5, 5}}, 3)).count({6, 6}));
-  // Overlapping blocks count each pixel once.
-  std::vector<POINT> path = line({0, 5}, {4, 5}, true);
-  std::vector<POINT> wide = stroke(path, 2);
-  EXPECT_EQ(wide.size(), 12u);  // two rows, x = -1 .. 4
-  EXPECT_EQ(toSet(wide).size(), wide.size());
-  EXPECT_EQ(
-      toSet(wide),
-      (PixelSet{{-1, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {-1, 5}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+PixelSet spanSet(const std::vector<Span>& spans) {
+  PixelSet s;
+  for (const Span& sp : spans) {
+    for (int x = sp.x0; x < sp.x1; ++x) s.insert({x, sp.y});
+  }
+  return s;
+}
+
+// Spans that are sorted and never share a pixel, so that XOR drawing of
+// them touches each pixel once.
+void expectDisjoint(const std::vector<Span>& spans) {
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    const Span& a = spans[i - 1];
+    const Span& b = spans[i];
+    EXPECT_TRUE(a.y < b.y || (a.y == b.y && a.x1 <= b.x0)) << "row " << b.y;
+  }
+}
+
+const RECT kAnywhere{-1000, -1000, 1000, 1000};
+
+std::vector<Span> wideLine(POINT p, POINT q, int width = 2) {
+  const POINT v[] = {p, q};
+  return widePath(v, false, width, kAnywhere);
+}
+
+// Rows of a picture, '#' for a covered pixel, from (x0, y0).
+PixelSet picture(int x0, int y0, std::vector<const char*> rows) {
+  PixelSet s;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (int c = 0; rows[r][c]; ++c) {
+      if (rows[r][c] == '#') s.insert({x0 + c, y0 + static_cast<int>(r)});
+    }
+  }
+  return s;
+}
+
+TEST(WidePen, OneVertexIsABlockUpAndLeft) {
+  const POINT one[] = {{5, 5}};
+  EXPECT_EQ(spanSet(widePath(one, false, 2, kAnywhere)), (PixelSet{{4, 4}, {5, 4}, {4, 5}, {5, 5}}));
+  PixelSet three = spanSet(widePath(one, false, 3, kAnywhere));
+  EXPECT_EQ(three.size(), 9u);
+  EXPECT_TRUE(three.count({4, 4}) && three.count({6, 6}));
+  EXPECT_TRUE(widePath({}, false, 2, kAnywhere).empty());
+}
+
+// The dial's eight ticks at 110 x 110, drawn from the outer end inward:
+// both ends drawn; axis-aligned ones two rows (or columns) growing up (or
+// left), 45-degree ones four pixels a row.
+TEST(WidePen, TicksOfTheDialAsMeasured) {
+  struct Case {
+    POINT outer, inner;
+    std::size_t pixels;
+  };
+  const Case cases[] = {
+      {{107, 55}, {99, 55}, 20}, {{92, 18}, {86, 24}, 28}, {{55, 3}, {55, 11}, 20},   {{18, 18}, {24, 24}, 28},
+      {{3, 55}, {11, 55}, 20},   {{18, 92}, {24, 86}, 28}, {{55, 107}, {55, 99}, 20}, {{92, 92}, {86, 86}, 28},
+  };
+  for (const Case& c : cases) {
+    std::vector<Span> spans = wideLine(c.outer, c.inner);
+    expectDisjoint(spans);
+    PixelSet s = spanSet(spans);
+    EXPECT_EQ(s.size(), c.pixels) << c.outer.x << "," << c.outer.y;
+    EXPECT_TRUE(s.count({c.outer.x, c.outer.y}) && s.count({c.inner.x, c.inner.y}));
+    EXPECT_EQ(s, spanSet(wideLine(c.inner, c.outer))) << "the same both ways";
+  }
+  // Horizontal: x 98..107 on rows 54 and 55.
+  PixelSet h;
+  for (int x = 98; x <= 107; ++x) h.insert({x, 54}), h.insert({x, 55});
+  EXPECT_EQ(spanSet(wideLine({107, 55}, {99, 55})), h);
+  EXPECT_EQ(spanSet(wideLine({55, 3}, {55, 11})),
+            picture(54, 2, {"##", "##", "##", "##", "##", "##", "##", "##", "##", "##"}));
+  EXPECT_EQ(spanSet(wideLine({92, 18}, {86, 24})),
+            picture(85, 17,
+                    {
+                        "      ##",  // 17
+                        "     ###",  // 18: the outer end at 92
+                        "    ####", "   #### ", "  ####  ", " ####   ", "####    ",
+                        "###     ",  // 24: the inner end at 86
+                    }));
+}
+
+TEST(WidePen, ADiagonalStepAddsOnePixelToTheTwoBlocks) {
+  // What an arc's pen does between two outline pixels.
+  EXPECT_EQ(spanSet(wideLine({10, 10}, {11, 11})).size(), 8u);
+  EXPECT_EQ(spanSet(wideLine({10, 10}, {11, 9})).size(), 8u);
+  EXPECT_EQ(spanSet(wideLine({10, 10}, {11, 10})).size(), 6u);
+  EXPECT_EQ(spanSet(wideLine({10, 10}, {10, 10})).size(), 4u);
+}
+
+TEST(WidePen, PathsJoinEachPixelOnceAndCloseWhenAsked) {
+  const POINT corner[] = {{0, 0}, {10, 0}, {10, 10}};
+  std::vector<Span> open = widePath(corner, false, 2, kAnywhere);
+  expectDisjoint(open);
+  PixelSet both = spanSet(wideLine({0, 0}, {10, 0}));
+  PixelSet second = spanSet(wideLine({10, 0}, {10, 10}));
+  both.insert(second.begin(), second.end());
+  EXPECT_EQ(spanSet(open), both);
+  PixelSet closed = spanSet(widePath(corner, true, 2, kAnywhere));
+  PixelSet back = spanSet(wideLine({10, 10}, {0, 0}));
+  both.insert(back.begin(), back.end());
+  EXPECT_EQ(closed, both);
+}
+
+TEST(WidePen, LimitedToTheReachAndSafeForAnyWidth) {
+  // A line across a huge range costs only what is within reach, and the
+  // part within reach is what the whole line would have there.
+  const RECT within{0, 0, 100, 100};
+  const POINT far[] = {{-1000000000, -1000000000}, {1000000000, 1000000000}};
+  std::vector<Span> cut = widePath(far, false, 2, within);
+  ASSERT_EQ(cut.size(), 100u);
+  for (const Span& s : cut) {
+    EXPECT_GE(s.x0, 0);
+    EXPECT_LE(s.x1, 100);
+    EXPECT_LE(s.x1 - s.x0, 4);
+  }
+  const POINT near[] = {{-50, -50}, {150, 150}};
+  PixelSet whole = spanSet(widePath(near, false, 2, kAnywhere)), inside;
+  for (auto [x, y] : whole) {
+    if (x >= 0 && x < 100 && y >= 0 && y < 100) inside.insert({x, y});
+  }
+  EXPECT_EQ(spanSet(widePath(near, false, 2, within)), inside);
+  // A pen far wider than anything: everything within reach, quickly.
+  const POINT dot[] = {{50, 50}, {60, 70}};
+  std::vector<Span> all = widePath(dot, false, 0x7fffffff, within);
+  EXPECT_EQ(spanSet(all).size(), 100u * 100u);
+}
+
+TEST(ArcShape, PointsComeInSweepOrder) {
+  const RECT box{0, 0, 110, 110};
+  for (const auto& [from, to] : {std::pair<POINT, POINT>{{110, 0}, {0, 110}}, {{0, 110}, {110, 0}}}) {
+    std::vector<POINT> pts = arc(box, from, to);
+    ASSERT_GT(pts.size(), 100u);
+    // Each step goes to a neighbour: the pen runs along the outline.
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      EXPECT_LE(std::abs(pts[i].x - pts[i - 1].x), 1) << i;
+      EXPECT_LE(std::abs(pts[i].y - pts[i - 1].y), 1) << i;
+    }
+  }
+  // The shadow half from the upper right to the lower left, as measured.
+  std::vector<POINT> shadow = arc(box, {110, 0}, {0, 110});
+  EXPECT_EQ(shadow.size(), 155u);
+  EXPECT_EQ(shadow.front().x, 93);
+  EXPECT_EQ(shadow.front().y, 16);
+  EXPECT_EQ(shadow.back().x, 16);
+  EXPECT_EQ(shadow.back().y, 93);
+  bool whole = true;
+  arc(box, {110, 0}, {0, 110}, &whole);
+  EXPECT_FALSE(whole);
+  arc(RECT{0, 0, 101, 101}, {100, 50}, {200, 50}, &whole);  // one ray, centre (50, 50)
+  EXPECT_TRUE(whole);
 }
 
 TEST(PolygonShape, FillLeavesRightAndBottomEdgesOut) {
