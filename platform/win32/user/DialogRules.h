@@ -15,6 +15,13 @@ int mulDivRound(int a, int b, int c);
 struct BaseUnits {
   int x = 0;  // average character width of the dialog font
   int y = 0;  // character height of the dialog font
+  // The screen's dpi when x and y were measured at 96 dpi: they stand for
+  // x * dpi / 96 and y * dpi / 96 pixels. A dialog is laid out from its
+  // font's 96-dpi measure scaled this way, so that it grows with the screen
+  // by the screen's factor: hinting rounds a font's width and height to
+  // whole pixels differently at each size, and with 38 rows of base units
+  // in a dialog one pixel of height would add 38.
+  int dpi = 96;
 };
 
 // The horizontal base unit from the extent of the 52 letters A-Z a-z:
@@ -22,8 +29,13 @@ struct BaseUnits {
 // the font's average width when the extent is unknown (0).
 int baseUnitX(int alphabetExtent, int aveCharWidth);
 
-// Dialog units to pixels: x by base.x / 4, y by base.y / 8, each rounded.
+// Dialog units to pixels: x by base.x / 4, y by base.y / 8 (both scaled by
+// base.dpi / 96), each rounded.
 RECT dialogUnitsToPixels(const RECT& units, BaseUnits base);
+
+// Pixels to dialog units, rounded up so that what was measured fits.
+int pixelsToUnitsX(int px, BaseUnits base);
+int pixelsToUnitsY(int px, BaseUnits base);
 
 // The lfHeight for a template font of `points` at `dpi`: a character height,
 // so negative.
