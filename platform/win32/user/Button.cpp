@@ -220,7 +220,7 @@ void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bo
       int color = enabled && (state & kCheckMask) == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
       const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
       int x = inside.left + room / 2;
-      int y = inside.top + 3 * k + room / 2 - k;
+      int y = inside.top + 3 * k;
       static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
       for (int i = 0; i < 7; ++i) {
         RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
