@@ -54,7 +54,11 @@ RECT dialogUnitsToPixels(const RECT& units, BaseUnits base) {
 int pixelsToUnitsX(int px, BaseUnits base) { return pixelsToUnits(px, base.x, dpiOf(base), 4); }
 int pixelsToUnitsY(int px, BaseUnits base) { return pixelsToUnits(px, base.y, dpiOf(base), 8); }
 
-int fontHeightForPoints(int points, int dpi) { return -mulDivRound(points, dpi, 72); }
+int fontHeightForPoints(int points, int dpi) {
+  if (dpi <= 0) dpi = 96;
+  const std::int64_t at96 = mulDivRound(points, 96, 72);
+  return -static_cast<int>(at96 * dpi / 96);
+}
 
 POINT centreOver(const RECT& area, SIZE size, const RECT& screen) {
   // An odd leftover pixel goes to the right and bottom.

@@ -37,8 +37,11 @@ RECT dialogUnitsToPixels(const RECT& units, BaseUnits base);
 int pixelsToUnitsX(int px, BaseUnits base);
 int pixelsToUnitsY(int px, BaseUnits base);
 
-// The lfHeight for a template font of `points` at `dpi`: a character height,
-// so negative.
+// The lfHeight for a system or template font of `points` at `dpi`: a
+// character height, so negative. Its pixels at 96 dpi times the screen's
+// factor, rounded down: the font keeps to the layout, which is its 96-dpi
+// layout times that factor too, and its text never outgrows the room that
+// layout gives it (10 points: 13 px at 96 dpi, 19 at 144, 26 at 192).
 int fontHeightForPoints(int points, int dpi);
 
 // Top-left corner that centres a window of `size` over `area`, then pulled

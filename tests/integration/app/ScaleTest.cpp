@@ -59,7 +59,7 @@ class MainDialogScale : public DialoraTest {
   // dialog's text is drawn with, hinted at that size.
   static int templateFontHeight(int dpi) {
     LOGFONTA lf{};
-    lf.lfHeight = -((10 * dpi + 36) / 72);
+    lf.lfHeight = -(13 * dpi / 96);  // 10 points are 13 px at 96 dpi
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
     HFONT font = ::CreateFontIndirectA(&lf);
     HDC dc = ::CreateCompatibleDC(nullptr);
@@ -113,6 +113,49 @@ TEST_F(MainDialogScale, GrowsByTheScreensFactorWithTextOfTheScreensSize) {
     EXPECT_EQ(l.fontHeight, templateFontHeight(dpi));
   }
   EXPECT_EQ(base.fontHeight, templateFontHeight(96));
+}
+
+// The About box too: twice as big at 192 dpi, and each of its texts fits
+// the static that shows it, as at 96 dpi.
+TEST_F(MainDialogScale, AboutBoxGrowsAndItsTextsFit) {
+  SIZE base{};
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
+    restartOn(2560, 2048, dpi);
+    theApp.m_pMainWnd = NULL;
+    SIZE size{};
+    int statics = 0;
+    step([&] { ::PostMessageA(dialog(), WM_SYSCOMMAND, IDM_ABOUT_ITEM, 0); });
+    step([&] {
+      HWND box = ::GetActiveWindow();
+      ASSERT_EQ(textOf(box), "About Dialora");
+      const RECT w = windowRect(box);
+      size = SIZE{w.right - w.left, w.bottom - w.top};
+      if (dpi == 192) saveScreen("about_box_192dpi", w);
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = "";
+        ::GetClassNameA(c, cls, sizeof cls);
+        const std::string text = textOf(c);
+        if (std::string(cls) != "Static" || text.empty() || text[0] == '#') continue;
+        const RECT have = clientRect(c);
+        HDC dc = ::GetDC(c);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(c, WM_GETFONT, 0, 0)));
+        RECT need{0, 0, have.right, 0};
+        ::DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(c, dc);
+        EXPECT_LE(need.bottom, have.bottom) << text;
+        ++statics;
+      }
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    step([&] { ::PostMessageA(dialog(), WM_COMMAND, IDCANCEL, 0); });
+    runDialog();
+    EXPECT_GE(statics, 4);
+    if (dpi == 96) base = size;
+    EXPECT_NEAR(size.cx, base.cx * dpi / 96.0, kSlack);
+    EXPECT_NEAR(size.cy, base.cy * dpi / 96.0, kSlack);
+  }
 }
 
 TEST_F(MainDialogScale, SystemMetricsAt192Dpi) {

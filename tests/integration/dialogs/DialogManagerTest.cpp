@@ -13,10 +13,10 @@ class DialogManagerTest : public DialogTest {
  protected:
   // The base units the template font gives, measured here independently:
   // the average width of the 52 letters (rounded as the system does) and
-  // the font's height.
+  // the font's height, for the font's pixels at 96 dpi times dpi / 96.
   static SIZE expectedBaseUnits(int points, int dpi) {
     LOGFONTA lf{};
-    lf.lfHeight = -((points * dpi + 36) / 72);
+    lf.lfHeight = -((points * 96 + 36) / 72 * dpi / 96);
     lf.lfCharSet = DEFAULT_CHARSET;
     std::strcpy(lf.lfFaceName, "MS Sans Serif");
     HFONT font = CreateFontIndirectA(&lf);

@@ -76,9 +76,16 @@ TEST(DialogTemplateLayout, BaseUnitXFromTheAlphabetExtent) {
 }
 
 TEST(DialogTemplateLayout, TemplateFontHeightFollowsDpi) {
-  EXPECT_EQ(fontHeightForPoints(10, 96), -13);
-  EXPECT_EQ(fontHeightForPoints(10, 192), -27);
-  EXPECT_EQ(fontHeightForPoints(8, 96), -11);
+  struct Case {
+    int points;
+    int dpi;
+    int height;
+  } cases[] = {
+      // The 96-dpi pixels times the factor, rounded down.
+      {10, 96, -13}, {10, 120, -16}, {10, 144, -19}, {10, 192, -26},
+      {8, 96, -11},  {8, 144, -16},  {8, 192, -22},  {10, 0, -13},  // no dpi: 96
+  };
+  for (const Case& c : cases) EXPECT_EQ(fontHeightForPoints(c.points, c.dpi), c.height) << c.points << " pt, " << c.dpi;
 }
 
 TEST(DialogTemplateLayout, CentringOverAnAreaStaysOnScreen) {
