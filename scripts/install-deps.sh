@@ -9,6 +9,7 @@ packages=(
   libglib2.0-dev libcanberra-dev
   fonts-dejavu-core
   xvfb xdotool x11-apps time
+  desktop-file-utils appstream x11-xserver-utils file
 )
 missing=()
 for p in "${packages[@]}"; do

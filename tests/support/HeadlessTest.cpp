@@ -9,8 +9,11 @@
 
 namespace dlr::test {
 
-void HeadlessTest::SetUp() {
-  auto host = std::make_unique<host::HeadlessHost>(1280, 1024, 96);
+void HeadlessTest::SetUp() { restartOn(1280, 1024, 96); }
+
+void HeadlessTest::restartOn(int width, int height, int dpi) {
+  if (host_ != nullptr) System::stop();
+  auto host = std::make_unique<host::HeadlessHost>(width, height, dpi);
   host_ = host.get();
   System::start(std::move(host));
   MessageRecorder::registerClasses();
@@ -26,8 +29,8 @@ int HeadlessTest::pump(int limit) {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (++handled > limit) {
-      ADD_FAILURE() << "the queue did not go idle after " << limit << " messages (last 0x" << std::hex
-                    << msg.message << ")";
+      ADD_FAILURE() << "the queue did not go idle after " << limit << " messages (last 0x" << std::hex << msg.message
+                    << ")";
       break;
     }
     if (msg.message == WM_QUIT) continue;
@@ -55,12 +58,23 @@ COLORREF HeadlessTest::windowPixel(HWND window, int x, int y) {
   return screenPixel(p.x, p.y);
 }
 
-bool HeadlessTest::saveScreen(const std::string& name) {
-  // Beside the test executable, whatever the working directory.
+namespace {
+
+// Beside the test executable, whatever the working directory.
+std::string picturePath(const std::string& name) {
   std::error_code error;
   std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
   if (error || dir.empty()) dir = std::filesystem::current_path(error);
-  return host().savePng((dir / (name + ".png")).string());
+  return (dir / (name + ".png")).string();
+}
+
+}  // namespace
+
+bool HeadlessTest::saveScreen(const std::string& name) { return host().savePng(picturePath(name)); }
+
+bool HeadlessTest::saveScreen(const std::string& name, const RECT& area) {
+  return host().savePng(picturePath(name),
+                        host::Rect{area.left, area.top, area.right - area.left, area.bottom - area.top});
 }
 
 }  // namespace dlr::test

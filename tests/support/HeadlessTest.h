@@ -19,6 +19,9 @@ class HeadlessTest : public ::testing::Test {
   void TearDown() override;
 
   host::HeadlessHost& host() { return *host_; }
+  // Stops the system and starts it again on a new host of this size and
+  // dpi, as a program starting on another screen.
+  void restartOn(int width, int height, int dpi);
 
   // Takes and dispatches every pending message (host events, posted
   // messages, paints, due timers) until the queue is idle, which also
@@ -35,6 +38,8 @@ class HeadlessTest : public ::testing::Test {
   // Writes the screen to <name>.png beside the test executable, in its
   // build directory; true on success.
   bool saveScreen(const std::string& name);
+  // ... only the part of it within `area` (screen coordinates).
+  bool saveScreen(const std::string& name, const RECT& area);
 
  private:
   host::HeadlessHost* host_ = nullptr;

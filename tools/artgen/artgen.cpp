@@ -1,7 +1,9 @@
 // Draws the program's icon and About picture and writes them as dialora.ico
 // and about.bmp into the folder named on the command line, for the resource
-// compiler. Everything is drawn from shapes in code, so the pictures need no
-// binary files in the repository and come out the same on every run.
+// compiler, and the icon at 16, 32 and 48 pixels as icon-<n>.png for the
+// desktop's icon theme. Everything is drawn from shapes in code, so the
+// pictures need no binary files in the repository and come out the same on
+// every run.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -123,17 +127,20 @@ const PixelGlyph kSmall[] = {
     {3, {"##.", "#.#", "##.", "#.#", "#.#"}},  // R
 };
 
-void drawGlyph(Canvas& c, const PixelGlyph& g, int x, int y, std::uint8_t index) {
+// Each '#' becomes a `scale` x `scale` block.
+void drawGlyph(Canvas& c, const PixelGlyph& g, int x, int y, std::uint8_t index, int scale) {
   for (std::size_t row = 0; row < g.rows.size(); ++row)
     for (int col = 0; col < g.width; ++col)
-      if (g.rows[row][col] == '#') c.set(x + col, y + static_cast<int>(row), index);
+      if (g.rows[row][col] == '#')
+        c.fillRect(x + col * scale, y + static_cast<int>(row) * scale, x + (col + 1) * scale - 1,
+                   y + (static_cast<int>(row) + 1) * scale - 1, index);
 }
 
 // A cube in oblique view: front face of side `s` (outline included) with its
 // top-left corner at (x, y), top and right side receding `d` pixels up and
 // to the right. The outline is black; faces: white top, blue front, dark
 // cyan side.
-void drawCube(Canvas& c, int x, int y, int s, int d, const PixelGlyph& letter) {
+void drawCube(Canvas& c, int x, int y, int s, int d, const PixelGlyph& letter, int letterScale) {
   const int right = x + s - 1;
   const int bottom = y + s - 1;
   // Top face: rows above the front, each shifted one pixel right.
@@ -151,24 +158,59 @@ void drawCube(Canvas& c, int x, int y, int s, int d, const PixelGlyph& letter) {
   c.fillRect(x, y, right, bottom, kBlack);
   c.fillRect(x + 1, y + 1, right - 1, bottom - 1, kBlue);
   const int inner = s - 2;
-  const int gx = x + 1 + (inner - letter.width) / 2;
-  const int gy = y + 1 + (inner - static_cast<int>(letter.rows.size())) / 2;
-  drawGlyph(c, letter, gx, gy, kCyan);
+  const int gx = x + 1 + (inner - letter.width * letterScale) / 2;
+  const int gy = y + 1 + (inner - static_cast<int>(letter.rows.size()) * letterScale) / 2;
+  drawGlyph(c, letter, gx, gy, kCyan, letterScale);
 }
 
-// Two cubes side by side with a third on top, back to front.
+// Two cubes side by side with a third on top, back to front. Each size has
+// its own pixel-exact layout; the 48-pixel one has larger cubes with the
+// large letters in double-size pixels, drawn at that size, not enlarged.
 Canvas drawIcon(int size) {
   Canvas c(size, size, kDarkBlue);
-  if (size >= 32) {
-    drawCube(c, 1, 19, 13, 5, kLarge[1]);
-    drawCube(c, 13, 19, 13, 5, kLarge[2]);
-    drawCube(c, 7, 7, 13, 5, kLarge[0]);
+  if (size >= 48) {
+    drawCube(c, 2, 28, 19, 7, kLarge[1], 2);
+    drawCube(c, 20, 28, 19, 7, kLarge[2], 2);
+    drawCube(c, 11, 10, 19, 7, kLarge[0], 2);
+  } else if (size >= 32) {
+    drawCube(c, 1, 19, 13, 5, kLarge[1], 1);
+    drawCube(c, 13, 19, 13, 5, kLarge[2], 1);
+    drawCube(c, 7, 7, 13, 5, kLarge[0], 1);
   } else {
-    drawCube(c, 0, 9, 7, 3, kSmall[1]);
-    drawCube(c, 6, 9, 7, 3, kSmall[2]);
-    drawCube(c, 3, 3, 7, 3, kSmall[0]);
+    drawCube(c, 0, 9, 7, 3, kSmall[1], 1);
+    drawCube(c, 6, 9, 7, 3, kSmall[2], 1);
+    drawCube(c, 3, 3, 7, 3, kSmall[0], 1);
   }
   return c;
+}
+
+// The icon as an opaque 8-bit RGB PNG, as icon themes take it.
+bool writeIconPng(const std::string& path, const Canvas& c) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png != nullptr && info != nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(c.width()) * 3);
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(c.width()), static_cast<png_uint_32>(c.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < c.height(); ++y) {
+      for (int x = 0; x < c.width(); ++x) {
+        const Rgb& p = kStandardPalette[c.at(x, y) & 0x0F];
+        row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(p.r);
+        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(p.g);
+        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(p.b);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(file) == 0 && ok;
 }
 
 // One icon image: BITMAPINFOHEADER (height doubled for the mask), palette,
@@ -490,6 +532,13 @@ int main(int argc, char** argv) {
                                     std::pair<const char*, const Bytes*>{"about.bmp", &picture}}) {
     const std::string path = dir + "/" + name;
     if (!writeFile(path, *bytes)) {
+      std::fprintf(stderr, "dialora_artgen: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  for (int size : {16, 32, 48}) {
+    const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
+    if (!writeIconPng(path, drawIcon(size))) {
       std::fprintf(stderr, "dialora_artgen: cannot write %s\n", path.c_str());
       return 1;
     }

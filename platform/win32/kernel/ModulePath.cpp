@@ -54,6 +54,8 @@ std::string findWindowsDirectory(std::string_view exePath, const char* override,
   if (isDirectory(beside)) return beside;
   const std::string above = join(parentOf(exeDir), "windows");
   if (isDirectory(above)) return above;
+  const std::string installed = join(parentOf(exeDir), "share/dialora/windows");
+  if (isDirectory(installed)) return installed;
   return beside;
 }
 

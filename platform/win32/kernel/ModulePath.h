@@ -21,7 +21,9 @@ std::string withDefaultExtension(std::string hostPath);
 
 // The Windows directory: `override` (the DIALORA_WINDIR variable) when set
 // and not empty, else "windows" beside the executable, else "windows" in the
-// executable's parent folder, whichever `isDirectory` accepts first; when
+// executable's parent folder (both in a build tree), else
+// "share/dialora/windows" in that parent folder (where an installed
+// <prefix>/bin/dialora finds it), whichever `isDirectory` accepts first; when
 // none exists, the one beside the executable.
 std::string findWindowsDirectory(std::string_view exePath, const char* override,
                                  const std::function<bool(const std::string&)>& isDirectory);

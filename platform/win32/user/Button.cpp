@@ -1,5 +1,7 @@
 // The "Button" class: push buttons and default push buttons in the classic
 // 3-D look, group boxes, and plain check boxes and radio buttons.
+#include <algorithm>
+
 #include "Dialog.h"
 #include "DialogControls.h"
 #include "user/SystemClasses.h"
@@ -178,25 +180,30 @@ void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bo
   HBRUSH brush = parentColorBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
   FillRect(dc, &client, brush);
 
-  constexpr int kBox = 13;
+  // The box grows with the screen; its pen lines stay one pixel wide, the
+  // tick and the dot grow by whole pixels.
+  const int kBox = std::max(1, GetSystemMetrics(SM_CXMENUCHECK));
+  const int k = std::max(1, (kBox + 6) / 13);
   int top = client.top + (client.bottom - client.top - kBox) / 2;
   RECT box{client.left, top, client.left + kBox, top + kBox};
   bool pushed = (state & BST_PUSHED) != 0;
   int face = (!enabled || pushed) ? COLOR_BTNFACE : COLOR_WINDOW;
   if (radio) {
-    // A 12-pixel circle: sunken rim, white inside, a black dot when checked.
+    // A circle one pixel smaller than the box: sunken rim, white inside, a
+    // black dot of a third of it when checked.
+    const int d = kBox - 1;
     HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     HBRUSH inner = GetSysColorBrush(face);
     HGDIOBJ oldPen = SelectObject(dc, shadow);
     HGDIOBJ oldBrush = SelectObject(dc, inner);
-    Ellipse(dc, box.left, box.top, box.left + 12, box.top + 12);
+    Ellipse(dc, box.left, box.top, box.left + d, box.top + d);
     SelectObject(dc, light);
-    Arc(dc, box.left, box.top, box.left + 12, box.top + 12, box.left, box.top + 12, box.left + 12, box.top);
+    Arc(dc, box.left, box.top, box.left + d, box.top + d, box.left, box.top + d, box.left + d, box.top);
     if (state & kCheckMask) {
       SelectObject(dc, GetStockObject(NULL_PEN));
       SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-      Ellipse(dc, box.left + 4, box.top + 4, box.left + 8, box.top + 8);
+      Ellipse(dc, box.left + d / 3, box.top + d / 3, box.left + d - d / 3, box.top + d - d / 3);
     }
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
@@ -209,20 +216,21 @@ void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bo
     InflateRect(&inside, -2, -2);
     fillRectColor(dc, inside, face);
     if (state & kCheckMask) {
-      // A tick of three-pixel-thick diagonal strokes.
+      // A tick of three-pixel-thick diagonal strokes, each pixel k x k.
       int color = enabled && (state & kCheckMask) == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
-      int x = inside.left + 1;
-      int y = inside.top + 3;
+      const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
+      int x = inside.left + room / 2;
+      int y = inside.top + 3 * k;
       static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
       for (int i = 0; i < 7; ++i) {
-        RECT col{x + i, y + kTick[i], x + i + 1, y + kTick[i] + 3};
+        RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
         fillRectColor(dc, col, color);
       }
     }
   }
 
   RECT textRect = client;
-  textRect.left += kBox + 4;
+  textRect.left += kBox + 4 * k;
   std::string text = windowText(hwnd);
   UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
   drawControlText(dc, text, textRect, format, enabled);

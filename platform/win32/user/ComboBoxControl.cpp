@@ -7,6 +7,8 @@
 #include "user/ComboBoxList.h"
 #include "user/ControlProc.h"
 #include "user/DialogControls.h"
+#include "user/Internal.h"
+#include "user/Metrics.h"
 #include "user/SystemClasses.h"
 #include "user/UserState.h"
 
@@ -25,6 +27,13 @@ std::string_view textArg(LPCSTR text) {
 bool inRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
+
+// A line of text with room round it for the edge and the selection; the
+// room grows with the screen as the system's other sizes do.
+int ComboBoxControl::fieldHeight() const {
+  host::Host* host = currentHost();
+  return itemHeight_ + scaleForDpi(8, host ? host->dpi() : 96);
+}
 
 ComboBoxControl::ComboBoxControl(HWND hwnd, bool listScrollBar) : hwnd_(hwnd), listScrollBar_(listScrollBar) {}
 

@@ -70,7 +70,7 @@ class ComboBoxControl : public ControlState {
   void notify(WORD code);
   void create(const CREATESTRUCTA& cs);
   void setFont(HFONT font, bool redraw);
-  int fieldHeight() const { return itemHeight_ + 8; }
+  int fieldHeight() const;
   RECT buttonRect() const;
   void layoutChildren();
   void paint(HDC dc);

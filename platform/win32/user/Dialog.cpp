@@ -2,6 +2,8 @@
 // dialog procedure and the calls on dialog items.
 #include "Dialog.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,6 +50,17 @@ void DialogData::setFont(HFONT font, bool owned) {
   setFlag(kOwnsFont, owned);
 }
 
+BaseUnits DialogData::baseUnits() const {
+  const auto v = static_cast<std::uint64_t>(get(kBaseUnitsOffset));
+  return BaseUnits{static_cast<int>(v & 0xFFFF), static_cast<int>((v >> 16) & 0xFFFF),
+                   static_cast<int>((v >> 32) & 0xFFFF)};
+}
+
+void DialogData::setBaseUnits(const BaseUnits& base) {
+  auto field = [](int v) { return static_cast<std::uint64_t>(std::clamp(v, 0, 0xFFFF)); };
+  set(kBaseUnitsOffset, static_cast<LONG_PTR>(field(base.x) | field(base.y) << 16 | field(base.dpi) << 32));
+}
+
 void DialogData::setDefaultId(int id) {
   set(kDefIdOffset, id);
   setFlag(kHasDefId, true);
@@ -88,18 +101,42 @@ BaseUnits measureFont(HFONT font) {
   return units;
 }
 
-HFONT createTemplateFont(const DialogTemplate& t) {
-  LOGFONTA lf{};
+int currentDpi() {
   host::Host* host = currentHost();
-  int dpi = host ? host->dpi() : 96;
+  return host ? host->dpi() : 96;
+}
+
+LOGFONTA templateFont(const DialogTemplate& t, int dpi) {
+  LOGFONTA lf{};
   lf.lfHeight = fontHeightForPoints(t.pointSize, dpi);
   lf.lfWeight = t.weight;
   lf.lfItalic = t.italic ? 1 : 0;
   lf.lfCharSet = t.charset;
   std::string face = narrowText(t.typeface);
   std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return lf;
+}
+
+// The template font at the screen's dpi, for the dialog's text.
+HFONT createTemplateFont(const DialogTemplate& t) {
+  LOGFONTA lf = templateFont(t, currentDpi());
   return CreateFontIndirectA(&lf);
 }
+
+}  // namespace
+
+BaseUnits dialogBaseUnits(const LOGFONTA& fontAt96, int dpi) {
+  HFONT font = CreateFontIndirectA(&fontAt96);
+  BaseUnits base = measureFont(font);
+  if (font) DeleteObject(font);
+  base.dpi = dpi > 0 ? dpi : 96;
+  return base;
+}
+
+namespace {
+
+// The template font measured at its 96-dpi size, scaled to the screen.
+BaseUnits templateBaseUnits(const DialogTemplate& t) { return dialogBaseUnits(templateFont(t, 96), currentDpi()); }
 
 RECT unitsRect(short x, short y, short cx, short cy, BaseUnits base) {
   return dialogUnitsToPixels(RECT{x, y, x + cx, y + cy}, base);
@@ -160,7 +197,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> 
   if (child && !parent) return nullptr;
 
   HFONT font = t.hasFont ? createTemplateFont(t) : nullptr;
-  BaseUnits base = measureFont(font);
+  BaseUnits base = t.hasFont ? templateBaseUnits(t) : measureFont(nullptr);
 
   std::string className = kDialogClassName;
   if (t.windowClass.isString()) {
@@ -192,7 +229,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> 
   data.setFromTemplate();
   data.setModal(modal);
   data.setFont(font, font != nullptr);
-  data.setBaseUnits(base.x, base.y);
+  data.setBaseUnits(base);
   SetWindowLongPtrA(dialog, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
   // The window takes the frame its styles give around the template's client size.
@@ -565,8 +602,8 @@ UINT WINAPI GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bS
 BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {
   DialogData data(hDlg);
   if (!lpRect || !data.valid()) return FALSE;
-  BaseUnits base{data.baseX(), data.baseY()};
-  if (base.x == 0 || base.y == 0) {
+  BaseUnits base = data.baseUnits();
+  if (base.x == 0 || base.y == 0 || base.dpi == 0) {
     LONG units = GetDialogBaseUnits();
     base = BaseUnits{LOWORD(units), HIWORD(units)};
   }

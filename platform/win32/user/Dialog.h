@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "user/DialogRules.h"
+#include "win32/gdi.h"
 #include "win32/user.h"
 
 namespace dlr::user {
@@ -23,6 +25,10 @@ HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> 
 // Creates and runs a modal dialog; its end result, or -1 when it cannot run.
 INT_PTR runModalDialog(HINSTANCE instance, std::span<const std::uint8_t> bytes, HWND parent, DLGPROC proc,
                        LPARAM param);
+
+// The base units of a dialog whose font, at 96 dpi, is `fontAt96`, on a
+// screen of `dpi`: measured at 96 dpi and scaled (see BaseUnits).
+BaseUnits dialogBaseUnits(const LOGFONTA& fontAt96, int dpi);
 
 // Whether a window is a dialog (of a class that keeps the dialog slots).
 bool isDialogWindow(HWND hwnd);

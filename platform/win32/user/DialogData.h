@@ -3,6 +3,7 @@
 // default button. Values only: nothing here needs freeing but the font.
 #pragma once
 
+#include "user/DialogRules.h"
 #include "win32/user.h"
 
 namespace dlr::user {
@@ -28,11 +29,11 @@ class DialogData {
   HFONT font() const { return reinterpret_cast<HFONT>(get(kFontOffset)); }
   void setFont(HFONT font, bool owned);
 
-  // Base units (average character width and height of the dialog font);
-  // zero when the dialog was not made from a template.
-  int baseX() const { return static_cast<int>(LOWORD(get(kBaseUnitsOffset))); }
-  int baseY() const { return static_cast<int>(HIWORD(get(kBaseUnitsOffset))); }
-  void setBaseUnits(int x, int y) { set(kBaseUnitsOffset, MAKELONG(x, y)); }
+  // Base units (average character width and height of the dialog font,
+  // and the dpi they are scaled to); zero when the dialog was not made
+  // from a template.
+  BaseUnits baseUnits() const;
+  void setBaseUnits(const BaseUnits& base);
 
   HWND savedFocus() const { return reinterpret_cast<HWND>(get(kSavedFocusOffset)); }
   void setSavedFocus(HWND focus) { set(kSavedFocusOffset, reinterpret_cast<LONG_PTR>(focus)); }

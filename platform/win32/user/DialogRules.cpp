@@ -21,12 +21,44 @@ int baseUnitX(int alphabetExtent, int aveCharWidth) {
   return (alphabetExtent / 26 + 1) / 2;
 }
 
-RECT dialogUnitsToPixels(const RECT& units, BaseUnits base) {
-  return RECT{mulDivRound(units.left, base.x, 4), mulDivRound(units.top, base.y, 8),
-              mulDivRound(units.right, base.x, 4), mulDivRound(units.bottom, base.y, 8)};
+namespace {
+
+int dpiOf(const BaseUnits& base) { return base.dpi > 0 ? base.dpi : 96; }
+
+// v * base * dpi / (d * 96) rounded half away from zero, in 64 bits.
+int unitsToPixels(int v, int base, int dpi, int d) {
+  const std::int64_t num = static_cast<std::int64_t>(v) * base * dpi;
+  const std::int64_t den = static_cast<std::int64_t>(d) * 96;
+  const std::int64_t q = ((num < 0 ? -num : num) + den / 2) / den;
+  if (q > INT32_MAX) return -1;
+  return static_cast<int>(num < 0 ? -q : q);
 }
 
-int fontHeightForPoints(int points, int dpi) { return -mulDivRound(points, dpi, 72); }
+// px * d * 96 / (base * dpi), rounded up; 0 for what is not positive.
+int pixelsToUnits(int px, int base, int dpi, int d) {
+  if (px <= 0) return 0;
+  const std::int64_t num = static_cast<std::int64_t>(px) * d * 96;
+  const std::int64_t den = static_cast<std::int64_t>(base > 0 ? base : 1) * dpi;
+  const std::int64_t q = (num + den - 1) / den;
+  return q > INT32_MAX ? INT32_MAX : static_cast<int>(q);
+}
+
+}  // namespace
+
+RECT dialogUnitsToPixels(const RECT& units, BaseUnits base) {
+  const int dpi = dpiOf(base);
+  return RECT{unitsToPixels(units.left, base.x, dpi, 4), unitsToPixels(units.top, base.y, dpi, 8),
+              unitsToPixels(units.right, base.x, dpi, 4), unitsToPixels(units.bottom, base.y, dpi, 8)};
+}
+
+int pixelsToUnitsX(int px, BaseUnits base) { return pixelsToUnits(px, base.x, dpiOf(base), 4); }
+int pixelsToUnitsY(int px, BaseUnits base) { return pixelsToUnits(px, base.y, dpiOf(base), 8); }
+
+int fontHeightForPoints(int points, int dpi) {
+  if (dpi <= 0) dpi = 96;
+  const std::int64_t at96 = mulDivRound(points, 96, 72);
+  return -static_cast<int>(at96 * dpi / 96);
+}
 
 POINT centreOver(const RECT& area, SIZE size, const RECT& screen) {
   // An odd leftover pixel goes to the right and bottom.

@@ -115,11 +115,11 @@ Measured measure(const std::string& text, const std::vector<ButtonSpec>& buttons
   }
   HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   TEXTMETRICA tm{};
-  SIZE alphabet{0, 0};
-  if (GetTextMetricsA(dc, &tm)) {
-    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
-    out.base = BaseUnits{baseUnitX(alphabet.cx, tm.tmAveCharWidth), tm.tmHeight > 0 ? tm.tmHeight : 13};
-  }
+  GetTextMetricsA(dc, &tm);
+  // The units the dialog manager will lay the box out in.
+  LOGFONTA at96 = lf;
+  at96.lfHeight = fontHeightForPoints(kFontPoints, 96);
+  out.base = dialogBaseUnits(at96, dpi);
   // Lines wrap at five eighths of the screen, as wide as a box sensibly gets.
   int maxWidth = std::max(200, GetSystemMetrics(SM_CXSCREEN) * 5 / 8);
   RECT r{0, 0, maxWidth, 0};
@@ -143,8 +143,8 @@ Measured measure(const std::string& text, const std::vector<ButtonSpec>& buttons
 }
 
 // Pixels to dialog units, rounded up so that what was measured fits.
-short unitsX(int px, BaseUnits b) { return static_cast<short>((px * 4 + b.x - 1) / std::max(1, b.x)); }
-short unitsY(int px, BaseUnits b) { return static_cast<short>((px * 8 + b.y - 1) / std::max(1, b.y)); }
+short unitsX(int px, BaseUnits b) { return static_cast<short>(std::min(pixelsToUnitsX(px, b), 0x7FFF)); }
+short unitsY(int px, BaseUnits b) { return static_cast<short>(std::min(pixelsToUnitsY(px, b), 0x7FFF)); }
 
 DialogItemTemplate staticItem(DWORD style, short x, short y, short cx, short cy) {
   DialogItemTemplate item;

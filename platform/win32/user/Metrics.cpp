@@ -70,6 +70,10 @@ int systemMetric(int index, int dpi, int screenWidth, int screenHeight) {
       return s(12);
     case SM_CYSMSIZE:
       return s(14);
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+      // Also the size of a check box or radio button's box.
+      return s(13);
     default:
       return 0;
   }

@@ -167,5 +167,49 @@ TEST_F(DialogLookTest, DisabledTextIsEmbossed) {
   EXPECT_EQ(count(enabled, isLight), 0);
 }
 
+// A check box's box and a radio button's circle grow with the screen (the
+// system's check size, 13 pixels at 96 dpi); the tick inside grows by whole
+// pixels, the edge lines stay as they are.
+TEST_F(DialogLookTest, CheckBoxesGrowWithTheScreen) {
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
+    host().setDpi(dpi);
+    HWND dialog = open(IDD_ALL_CONTROLS);
+    ASSERT_TRUE(dialog);
+    CheckDlgButton(dialog, IDC_CHECK, BST_CHECKED);
+    CheckDlgButton(dialog, IDC_RADIO1, BST_CHECKED);
+    pump();
+    if (dpi == 192) saveScreen("dialogs_check_boxes_192dpi");
+    const int box = GetSystemMetrics(SM_CXMENUCHECK);
+    EXPECT_EQ(box, dpi == 96 ? 13 : 26);
+    HWND check = GetDlgItem(dialog, IDC_CHECK);
+    RECT c{};
+    GetClientRect(check, &c);
+    const int top = (c.bottom - box) / 2;
+    // Sunken: shadow at the top-left corner, highlight at the bottom-right,
+    // white inside, the face just right of the box.
+    EXPECT_EQ(windowPixel(check, 0, top), kShadow);
+    EXPECT_EQ(windowPixel(check, box - 1, top + box - 1), kWhite);
+    EXPECT_EQ(windowPixel(check, box, top + box / 2), kFace);
+    EXPECT_EQ(windowPixel(check, 3, top + 3), kWhite);
+    // The tick: 21 pixels of 96 dpi, each k x k pixels at k times 96 dpi,
+    // inside the edge (at 96 dpi its lowest pixel lies on the edge's line).
+    int ticked = 0;
+    for (int y = top + 2; y < top + box - 2; ++y)
+      for (int x = 2; x < box - 2; ++x) ticked += windowPixel(check, x, y) == kBlack;
+    const int k = dpi / 96;
+    EXPECT_EQ(ticked, k == 1 ? 20 : 21 * k * k);
+    // The radio button's dot, black, in the middle of its circle.
+    HWND radio = GetDlgItem(dialog, IDC_RADIO1);
+    RECT r{};
+    GetClientRect(radio, &r);
+    const int rtop = (r.bottom - box) / 2;
+    EXPECT_EQ(windowPixel(radio, (box - 1) / 2, rtop + (box - 1) / 2), kBlack);
+    EXPECT_NE(windowPixel(radio, (box - 1) / 2, rtop + 2), kBlack);
+    DestroyWindow(dialog);
+    pump();
+  }
+}
+
 }  // namespace
 }  // namespace dlr::test

@@ -13,10 +13,10 @@ class DialogManagerTest : public DialogTest {
  protected:
   // The base units the template font gives, measured here independently:
   // the average width of the 52 letters (rounded as the system does) and
-  // the font's height.
+  // the font's height, for the font's pixels at 96 dpi times dpi / 96.
   static SIZE expectedBaseUnits(int points, int dpi) {
     LOGFONTA lf{};
-    lf.lfHeight = -((points * dpi + 36) / 72);
+    lf.lfHeight = -((points * 96 + 36) / 72 * dpi / 96);
     lf.lfCharSet = DEFAULT_CHARSET;
     std::strcpy(lf.lfFaceName, "MS Sans Serif");
     HFONT font = CreateFontIndirectA(&lf);
@@ -74,11 +74,21 @@ TEST_F(DialogManagerTest, DialogUnitsScaleWithTheScreen) {
   host().setDpi(192);
   HWND large = open(IDD_OWNED);
   RECT at192 = mapped(large, RECT{0, 0, 40, 80});
-  SIZE base = expectedBaseUnits(10, 192);
-  EXPECT_EQ(at192.right, base.cx * 10);
-  EXPECT_EQ(at192.bottom, base.cy * 10);
-  EXPECT_NEAR(at192.right, 2 * at96.right, 10);
-  EXPECT_NEAR(at192.bottom, 2 * at96.bottom, 10);
+  // The 96-dpi measure of the font, scaled by the screen's factor: exactly
+  // twice, though the font hinted at 192 dpi is not exactly twice as big.
+  SIZE base = expectedBaseUnits(10, 96);
+  EXPECT_EQ(at96.right, base.cx * 10);
+  EXPECT_EQ(at96.bottom, base.cy * 10);
+  EXPECT_EQ(at192.right, 2 * base.cx * 10);
+  EXPECT_EQ(at192.bottom, 2 * base.cy * 10);
+  // Its text is drawn by the template font made for 192 dpi.
+  HDC dc = GetDC(large);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(large, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(large, dc);
+  EXPECT_EQ(tm.tmHeight, expectedBaseUnits(10, 192).cy);
 }
 
 TEST_F(DialogManagerTest, PlacementCentresOrUsesTheTemplatePosition) {

@@ -96,6 +96,42 @@ TEST_F(MessageBoxTest, LongTextWrapsAtAMaximumWidth) {
   EXPECT_GE(box.left, 0);
 }
 
+// The box is laid out in the units its dialog will have; on a denser screen
+// the text, drawn by a font of that screen's size, still fits its static
+// without wrapping more.
+TEST_F(MessageBoxTest, TextFitsItsStaticAtEveryDpi) {
+  const std::string text = "Unable to open hyperlink:\n\nThe system cannot find the file specified.";
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " dpi");
+    host().setDpi(dpi);
+    RECT have{};
+    RECT need{};
+    int oneLine = 0;
+    run(nullptr, text.c_str(), "Dialora", MB_OK | MB_ICONEXCLAMATION, [&] {
+      for (HWND c = GetWindow(GetActiveWindow(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char buf[256] = {};
+        GetWindowTextA(c, buf, sizeof buf);
+        if (text != buf) continue;
+        GetClientRect(c, &have);
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+        need = RECT{0, 0, have.right, 0};
+        DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        oneLine = tm.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+      }
+      host().key(VK_RETURN);
+    });
+    ASSERT_GT(have.right, 0) << "no static with the text";
+    EXPECT_LE(need.right, have.right);
+    EXPECT_LE(need.bottom, have.bottom);
+    EXPECT_EQ(need.bottom, 3 * oneLine) << "three lines, as written";
+  }
+}
+
 TEST_F(MessageBoxTest, ButtonsAndEscape) {
   struct Case {
     const char* what;

@@ -249,6 +249,9 @@ TEST(ModulePath, WindowsDirectoryBesideOrAboveTheExecutable) {
       {nullptr, {"/b/app/windows", "/b/windows"}, "/b/app/windows"},
       {nullptr, {"/b/windows"}, "/b/windows"},
       {nullptr, {}, "/b/app/windows"},  // none: where it would be
+      // Installed: <prefix>/bin/dialora and <prefix>/share/dialora/windows.
+      {nullptr, {"/b/share/dialora/windows"}, "/b/share/dialora/windows"},
+      {nullptr, {"/b/windows", "/b/share/dialora/windows"}, "/b/windows"},
       {"/elsewhere/win/", {"/b/windows"}, "/elsewhere/win"},
       {"", {"/b/windows"}, "/b/windows"},  // empty: not set
   };

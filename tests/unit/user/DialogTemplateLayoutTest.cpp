@@ -32,6 +32,9 @@ TEST(DialogTemplateLayout, DialogUnitsFromKnownBaseUnits) {
       {{7, 16}, {0, 0, 271, 306}, {0, 0, 474, 612}},
       // A negative position rounds away from zero too.
       {{6, 13}, {-3, -3, 1, 1}, {-5, -5, 2, 2}},
+      // 8 x 15 measured at 96 dpi on a 144-dpi screen: 12 x 22.5.
+      {{8, 15, 144}, {0, 0, 271, 306}, {0, 0, 813, 861}},
+      {{8, 15, 192}, {7, 7, 271, 306}, {28, 26, 1084, 1148}},
   };
   for (const Case& c : cases) {
     RECT r = dialogUnitsToPixels(c.units, c.base);
@@ -39,6 +42,28 @@ TEST(DialogTemplateLayout, DialogUnitsFromKnownBaseUnits) {
     EXPECT_EQ(r.top, c.pixels.top);
     EXPECT_EQ(r.right, c.pixels.right);
     EXPECT_EQ(r.bottom, c.pixels.bottom);
+  }
+}
+
+TEST(DialogTemplateLayout, PixelsToUnitsRoundUpSoThatTheMeasureFits) {
+  struct Case {
+    BaseUnits base;
+    int px;
+    int x;
+    int y;
+  } cases[] = {
+      {{6, 13}, 12, 8, 8},       // 12 px: exactly 8 units across, 7.4 down
+      {{6, 13}, 13, 9, 8},       // one more pixel needs one more unit across
+      {{8, 15, 144}, 24, 8, 9},  // base 12 x 22.5
+      {{8, 15, 192}, 0, 0, 0},   // nothing needs nothing
+      {{8, 15, 192}, -5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pixelsToUnitsX(c.px, c.base), c.x) << c.px;
+    EXPECT_EQ(pixelsToUnitsY(c.px, c.base), c.y) << c.px;
+    RECT back = dialogUnitsToPixels(RECT{0, 0, c.x, c.y}, c.base);
+    EXPECT_GE(back.right, c.px);
+    EXPECT_GE(back.bottom, c.px);
   }
 }
 
@@ -51,9 +76,16 @@ TEST(DialogTemplateLayout, BaseUnitXFromTheAlphabetExtent) {
 }
 
 TEST(DialogTemplateLayout, TemplateFontHeightFollowsDpi) {
-  EXPECT_EQ(fontHeightForPoints(10, 96), -13);
-  EXPECT_EQ(fontHeightForPoints(10, 192), -27);
-  EXPECT_EQ(fontHeightForPoints(8, 96), -11);
+  struct Case {
+    int points;
+    int dpi;
+    int height;
+  } cases[] = {
+      // The 96-dpi pixels times the factor, rounded down.
+      {10, 96, -13}, {10, 120, -16}, {10, 144, -19}, {10, 192, -26},
+      {8, 96, -11},  {8, 144, -16},  {8, 192, -22},  {10, 0, -13},  // no dpi: 96
+  };
+  for (const Case& c : cases) EXPECT_EQ(fontHeightForPoints(c.points, c.dpi), c.height) << c.points << " pt, " << c.dpi;
 }
 
 TEST(DialogTemplateLayout, CentringOverAnAreaStaysOnScreen) {

@@ -435,6 +435,8 @@
 #define SM_CYSMSIZE 53
 #define SM_CXDRAG 68
 #define SM_CYDRAG 69
+#define SM_CXMENUCHECK 71
+#define SM_CYMENUCHECK 72
 
 // ---- Dialogs ----------------------------------------------------------
 #define DS_ABSALIGN 0x01L
