@@ -7,7 +7,8 @@
 # on the first dial (the program's and the X server's), and the drag check.
 #   bench/desktop.sh
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
-# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release);
+# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release),
+# BENCH_DPI (96: the dpi the program reads from measure.sh's Xvfb);
 # everything measure.sh reads (RUNS, ONLY, SCREEN, PEERS_BUILD, ...) passes on.
 # It is a benchmark, not a test: figures only count as ratios within one run.
 set -euo pipefail
