@@ -7,8 +7,7 @@
 # on the first dial (the program's and the X server's), and the drag check.
 #   bench/desktop.sh
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
-# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release),
-# BENCH_DPI (96: the dpi the program reads from measure.sh's Xvfb);
+# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release);
 # everything measure.sh reads (RUNS, ONLY, SCREEN, PEERS_BUILD, ...) passes on.
 # It is a benchmark, not a test: figures only count as ratios within one run.
 set -euo pipefail
@@ -39,12 +38,38 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/nul
 cmake --build "$build" --target dialora dialora_dial_layout
 exe=$build/app/dialora
 
-# The dial's centre relative to the window, on a screen as large as the
-# one measure.sh starts (at the dpi the program reads from Xvfb).
+# The size of the program's window on a screen like measure.sh's (its
+# layout follows the dpi the program reads there), then the dial's centre
+# relative to that window from the program's own layout at that size.
 screen=${SCREEN:-1280x1024x24}
-size=${screen%x*}
-drag=$("$build/tools/dial-layout/dialora_dial_layout" --dial 1 --screen "$size" --dpi "${BENCH_DPI:-96}")
-echo "== dialora: $exe, first dial at $drag from the window's top-left"
+probe_window() {
+  local n=${PROBE_DISPLAY:-120} xvfb='' app='' win='' WIDTH='' HEIGHT='' WINDOW X Y SCREEN
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  # Runs in a subshell: its own exit ends what it started.
+  trap '[ -z "$app" ] || kill "$app" 2>/dev/null; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null' EXIT
+  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=":$n" "$exe" >/dev/null 2>&1 &
+  app=$!
+  for _ in $(seq 200); do
+    win=$(DISPLAY=":$n" xdotool search --onlyvisible --name '^Dialora$' 2>/dev/null | head -n 1) || true
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$win" ] && eval "$(DISPLAY=":$n" xdotool getwindowgeometry --shell "$win")"
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  app='' xvfb=''
+  [ -n "$WIDTH" ] || { echo "desktop.sh: $exe showed no window" >&2; return 1; }
+  echo "${WIDTH}x$HEIGHT"
+}
+window=$(probe_window)
+drag=$("$build/tools/dial-layout/dialora_dial_layout" --dial 1 --screen "${screen%x*}" --window "$window")
+echo "== dialora: $exe, a $window window, its first dial at $drag from the top-left"
 
 EXTRA_CMD=$(printf %q "$exe") EXTRA_NAME=${EXTRA_NAME:-dialora} EXTRA_DRAG=$drag \
   bash "$peers/measure.sh"

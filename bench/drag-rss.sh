@@ -10,7 +10,7 @@
 #   VmRSS after K drag moves: N KiB (+D)
 # so a growth per round shows (the CPU the round took shows that the
 # program saw the moves). The dial's centre comes from the program's own
-# layout (tools/dial-layout).
+# layout (tools/dial-layout) for a window of the size shown.
 #   bench/drag-rss.sh [path/to/dialora [path/to/dialora_dial_layout]]
 #   (default: build/app/dialora, build/tools/dial-layout/dialora_dial_layout)
 set -euo pipefail
@@ -45,7 +45,7 @@ xdotool mousemove 5 5
 pid=$!
 win=
 for _ in $(seq 1 200); do
-  win=$(xdotool search --onlyvisible --pid "$pid" --name '^Dialora$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  win=$(xdotool search --onlyvisible --name '^Dialora$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
 done
@@ -74,7 +74,9 @@ start=$(rss)
 echo "VmRSS at start: $start KiB"
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
-read -r cx cy < <("$layout" --dial 1 | awk -F, -v x="$X" -v y="$Y" '{print x + $1, y + $2}')
+read -r sw sh < <(xdotool getdisplaygeometry)
+offset=$("$layout" --dial 1 --screen "${sw}x$sh" --window "${WIDTH}x$HEIGHT")
+read -r cx cy < <(echo "$offset" | awk -F, -v x="$X" -v y="$Y" '{print x + $1, y + $2}')
 args=$(awk -v cx="$cx" -v cy="$cy" -v r="$radius" -v n="$moves" -v d="$step_delay" 'BEGIN {
   pi = atan2(0, -1)
   printf "mousemove %d %d mousedown 1", cx, cy - r
