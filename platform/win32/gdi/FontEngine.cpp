@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
@@ -138,14 +139,28 @@ class ScaledFace {
     return *slot;
   }
 
-  // Measuring needs the hinted outline but not its image.
   int advance(unsigned char ch) {
     if (glyphs_[ch]) return glyphs_[ch]->advance;
-    if (advances_[ch] < 0) advances_[ch] = load(ch) ? roundedAdvance() : 0;
+    if (advances_[ch] < 0) advances_[ch] = measure(ch);
     return advances_[ch];
   }
 
  private:
+  // Light hinting leaves advances as the face's table scales them, so they
+  // come from that table without loading outlines: a font's metrics need the
+  // advances of 224 characters. Loading rounds the scaled advance to 1/64
+  // pixel first, and so does this. Faces with bitmap strikes may advance
+  // by their bitmaps: those are loaded.
+  int measure(unsigned char ch) {
+    FT_Fixed advance = 0;
+    if (face_->num_fixed_sizes == 0 && FT_Activate_Size(size_) == 0 &&
+        FT_Get_Advance(face_, index_[ch], kLoadFlags, &advance) == 0) {
+      const FT_Pos pos = (advance + 512) >> 10;  // 16.16 to 26.6
+      return static_cast<int>((pos + 32) >> 6) + embolden_;
+    }
+    return load(ch) ? roundedAdvance() : 0;
+  }
+
   // Loads the glyph of `ch` (or .notdef) into the face's slot, synthesised.
   bool load(unsigned char ch) {
     FT_Activate_Size(size_);

@@ -132,6 +132,41 @@ TEST_F(TextEngineTest, WidthIsTheSumOfAdvances) {
   EXPECT_EQ(f.textWidth("AV"), f.advance('A') + f.advance('V'));
 }
 
+// Text is measured without drawing it (a font's metrics need the advances
+// of every character): each measured advance must be the one drawing moves
+// the pen by, at every size and with synthesised bold.
+TEST_F(TextEngineTest, MeasuredAdvancesAreThoseDrawingUses) {
+  struct Case {
+    const char* face;
+    LONG weight;
+    bool italic;
+  };
+  const Case cases[] = {{"MS Sans Serif", 0, false},
+                        {"MS Sans Serif", FW_BOLD, false},
+                        {"MS Sans Serif", FW_HEAVY, false},
+                        {"MS Sans Serif", 0, true},
+                        {"Courier", 0, false},
+                        {"MS Serif", 0, false}};
+  RECT all{0, 0, 200, 200};
+  for (const Case& c : cases) {
+    for (LONG em = 1; em <= 40; ++em) {
+      SCOPED_TRACE(std::string(c.face) + " weight " + std::to_string(c.weight) + (c.italic ? " italic" : "") + " em " +
+                   std::to_string(em));
+      FontEngine fresh;
+      Font* f = fresh.realize(logFont(c.face, -em, c.weight, c.italic), 96);
+      ASSERT_NE(f, nullptr);
+      int measured[256] = {};
+      for (int ch = 0x20; ch <= 0xFF; ++ch) measured[ch] = f->advance(static_cast<unsigned char>(ch));
+      Surface s(200, 200, kPaper);
+      for (int ch = 0x20; ch <= 0xFF; ++ch) {
+        const char text[1] = {static_cast<char>(ch)};
+        ASSERT_EQ(f->draw(s, {&all, 1}, 0, 100, std::string_view(text, 1), nullptr, kInk, false), measured[ch])
+            << "character " << ch;
+      }
+    }
+  }
+}
+
 TEST_F(TextEngineTest, DrawingBlendsTowardTheInkAndStaysInsideTheClip) {
   Font& f = font(logFont("MS Sans Serif", -13));
   Surface s(80, 30, kPaper);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real program side by side with its peers (a Qt dialog, an FLTK dialog,
+# zenity, xmessage): builds an optimised program in a build folder of its
+# own, finds the first dial's centre from the program's own layout and runs
+# the peers' measure.sh with it. Prints measure.sh's table: exec to first
+# window mapped, resident memory 1 s after, CPU per pointer move of a drag
+# on the first dial (the program's and the X server's), and the drag check.
+#   bench/desktop.sh
+# Settings (environment): PEERS_DIR (default ../shared/peers beside the
+# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release);
+# everything measure.sh reads (RUNS, ONLY, SCREEN, PEERS_BUILD, ...) passes on.
+# It is a benchmark, not a test: figures only count as ratios within one run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+peers=${PEERS_DIR:-$root/../shared/peers}
+build=${BENCH_BUILD:-$root/build-bench}
+build_type=${BENCH_BUILD_TYPE:-Release}
+[ -f "$peers/measure.sh" ] || { echo "desktop.sh: no measure.sh in $peers (set PEERS_DIR)" >&2; exit 2; }
+
+# What the project builds with, then what the peers and measure.sh need.
+"$root/scripts/install-deps.sh"
+peer_packages=(xvfb xdotool x11-utils x11-apps zenity qtbase5-dev libfltk1.3-dev imagemagick
+  build-essential cmake libx11-dev)
+missing=()
+for p in "${peer_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing for the peers: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+cmake --build "$build" --target dialora dialora_dial_layout
+exe=$build/app/dialora
+
+# The size of the program's window on a screen like measure.sh's (its
+# layout follows the dpi the program reads there), then the dial's centre
+# relative to that window from the program's own layout at that size.
+screen=${SCREEN:-1280x1024x24}
+probe_window() {
+  local n=${PROBE_DISPLAY:-120} xvfb='' app='' win='' WIDTH='' HEIGHT='' WINDOW X Y SCREEN
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  # Runs in a subshell: its own exit ends what it started.
+  trap '[ -z "$app" ] || kill "$app" 2>/dev/null; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null' EXIT
+  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=":$n" "$exe" >/dev/null 2>&1 &
+  app=$!
+  for _ in $(seq 200); do
+    win=$(DISPLAY=":$n" xdotool search --onlyvisible --name '^Dialora$' 2>/dev/null | head -n 1) || true
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$win" ] && eval "$(DISPLAY=":$n" xdotool getwindowgeometry --shell "$win")"
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  app='' xvfb=''
+  [ -n "$WIDTH" ] || { echo "desktop.sh: $exe showed no window" >&2; return 1; }
+  echo "${WIDTH}x$HEIGHT"
+}
+window=$(probe_window)
+drag=$("$build/tools/dial-layout/dialora_dial_layout" --dial 1 --screen "${screen%x*}" --window "$window")
+echo "== dialora: $exe, a $window window, its first dial at $drag from the top-left"
+
+EXTRA_CMD=$(printf %q "$exe") EXTRA_NAME=${EXTRA_NAME:-dialora} EXTRA_DRAG=$drag \
+  bash "$peers/measure.sh"
