@@ -17,6 +17,7 @@
 #include "XdgSandbox.h"
 #include "host/headless/HeadlessHost.h"
 #include "kernel/KernelState.h"
+#include "shell/GioLibrary.h"
 #include "win32/System.h"
 #include "windows.h"
 
@@ -217,6 +218,32 @@ TEST_F(ShellTest, FailuresGiveTheShellsCodes) {
 const std::string& expectedCommand() {
   static const std::string command = desktop->recorder.string() + " --flag \"two words\" \"%1\"";
   return command;
+}
+
+TEST_F(ShellTest, WithoutGioTheShellNamesTheMissingLibraryAndTheViewHasNoWebClass) {
+  kernel::KernelState& k = System::current()->kernel();
+  k.replaceGio(std::make_unique<shell::GioLibrary>(std::vector<std::string>{"libdialora-missing-gio.so.0"}));
+  std::string why;
+  EXPECT_EQ(k.gio().calls(&why), nullptr);
+  EXPECT_NE(why.find("libdialora-missing-gio.so.0"), std::string::npos) << why;
+
+  const fs::path file = desktop->sandbox.root() / "page.txt";
+  XdgSandbox::writeFile(file, "text\n");
+  EXPECT_EQ(open("http://example.invalid/"), SE_ERR_DLLNOTFOUND);
+  EXPECT_EQ(open(file.c_str()), SE_ERR_DLLNOTFOUND);
+  EXPECT_EQ(open("http://example.invalid/", "print"), SE_ERR_NOASSOC) << "a verb it never knows";
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
+  char value[MAX_PATH] = "untouched";
+  LONG size = sizeof value;
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", value, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_STREQ(value, "untouched");
+  EXPECT_TRUE(fs::is_empty(desktop->records));
+
+  // Once the library is there, the next call loads it.
+  k.replaceGio(std::make_unique<shell::GioLibrary>());
+  EXPECT_GT(open("http://example.invalid/later"), 32);
+  EXPECT_EQ(argumentsOf(nextRecord()), (Args{"--flag", "two words", "http://example.invalid/later"}));
 }
 
 TEST_F(ShellTest, TheRegistryShowsTheWebHandlerAndItsCommand) {
