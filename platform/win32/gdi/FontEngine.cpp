@@ -353,9 +353,12 @@ struct FontEngine::Impl {
     if (!started) {
       started = true;
       if (FT_Init_FreeType(&library) != 0) library = nullptr;
-      // The process's configuration (FONTCONFIG_FILE or the desktop's),
-      // loaded once: reading it costs more than a whole dialog's text.
-      config = FcConfigReference(nullptr);
+      // The desktop's configuration (or FONTCONFIG_FILE's), loaded once
+      // per engine and owned by it: reading it costs more than a whole
+      // dialog's text. Fontconfig's shared current configuration would
+      // stay behind at exit, with blocks its parser made that only FcFini
+      // could release; this one goes with FcConfigDestroy.
+      config = FcInitLoadConfigAndFonts();
     }
     return library != nullptr && config != nullptr;
   }

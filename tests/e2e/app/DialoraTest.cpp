@@ -94,6 +94,22 @@ TEST(DialoraWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
   EXPECT_NE(said.find("WAYLAND_DISPLAY"), std::string::npos) << said;
 }
 
+// The desktop's own font configuration, not the tests' pinned one: the
+// program starts and ends cleanly with it too (under the sanitizers, what
+// fontconfig set up for it is released).
+TEST(DialoraWithTheDesktopsFonts, StartsAndEndsWithStatusZero) {
+  std::string error;
+  std::optional<XSession> session = XSession::fromEnvironment(error);
+  ASSERT_TRUE(session) << error;
+  std::unique_ptr<ChildProcess> app = session->start({DIALORA_EXE}, "desktop-fonts", {}, {"FONTCONFIG_FILE"});
+  ASSERT_TRUE(app->started()) << app->startError();
+  ASSERT_TRUE(session->waitForWindow("Dialora", app->pid(), 20s)) << "no window; stderr:\n" << app->errors();
+  ASSERT_TRUE(session->keys({"Escape"}));
+  ASSERT_TRUE(app->waitExit(20s)) << "dialora did not end";
+  EXPECT_TRUE(app->exitedNormally()) << app->errors();
+  EXPECT_EQ(app->exitCode(), 0) << app->errors();
+}
+
 // fontconfig with a configuration that names no font folder finds no font.
 TEST(DialoraWithoutFonts, NamesThePackageToInstallInOneLineAndExitsWithOne) {
   std::string error;

@@ -20,7 +20,13 @@ namespace dlr::test {
 
 class DeafBus {
  public:
-  explicit DeafBus(const std::filesystem::path& socketPath) : path_(socketPath) {
+  // Listens at once unless `later`: until listen() the address leads
+  // nowhere, as when no bus runs.
+  explicit DeafBus(const std::filesystem::path& socketPath, bool later = false) : path_(socketPath) {
+    if (!later) listen();
+  }
+  bool listen() {
+    if (listening_) return true;
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -29,6 +35,7 @@ class DeafBus {
     listening_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
                  ::listen(listener_, 16) == 0 && ::pipe2(stop_, O_CLOEXEC) == 0;
     if (listening_) thread_ = std::thread([this] { serve(); });
+    return listening_;
   }
   ~DeafBus() {
     if (thread_.joinable()) {
