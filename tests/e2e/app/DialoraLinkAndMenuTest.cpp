@@ -5,6 +5,7 @@
 // whose only handler is a recording script, so no real browser opens.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,29 @@ TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
   ASSERT_TRUE(session().click(p.x, p.y));
   EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
   // No warning box came up: the dialog still takes Escape and ends.
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+// Whether the program has a library of that name mapped.
+bool mapsLibrary(pid_t pid, const std::string& soname) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/" + soname) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(DialoraLinkAndMenu, TheDesktopsGioIsLoadedAtTheFirstClickNotAtStart) {
+  for (const char* soname : {"libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0"}) {
+    EXPECT_FALSE(mapsLibrary(app().pid(), soname)) << soname << " is loaded at start";
+  }
+  desktop->clearRecords();
+  const Point p = onLinkText();
+  ASSERT_TRUE(session().click(p.x, p.y));
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  EXPECT_TRUE(mapsLibrary(app().pid(), "libgio-2.0.so.0"));
   ASSERT_TRUE(session().keys({"Escape"}));
   expectEndsWithStatusZero();
 }
