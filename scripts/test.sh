@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build,
-# the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, and
-# short libFuzzer runs.
+# the same suite (end-to-end tests included) under AddressSanitizer +
+# UndefinedBehaviorSanitizer + LeakSanitizer, and short libFuzzer runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,9 +25,12 @@ echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIALORA_SANITIZE=ON >/dev/null
 cmake --build build-asan
 echo "== sanitizer tests"
+# The whole suite, the real program under Xvfb included: any report of
+# AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer fails it
+# (leaks inside system libraries that are not ours: tests/e2e/lsan.supp).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIALORA_FUZZ=ON >/dev/null

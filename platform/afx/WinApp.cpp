@@ -1,6 +1,8 @@
 #include "WinApp.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "Afx.h"
@@ -139,6 +141,13 @@ int AFXAPI AfxWinMain() {
   CWinApp* pApp = AfxGetApp();
   if (pApp == nullptr || dlr::System::current() == nullptr) return -1;
   pApp->setCurrentHandles();
+  // Say what is missing before any window shows (without a font no text
+  // shows and the layout collapses).
+  const std::string problem = dlr::System::current()->startProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", pApp->m_pszExeName ? pApp->m_pszExeName : "program", problem.c_str());
+    return -1;
+  }
   int nReturnCode;
   if (!pApp->InitInstance()) {
     if (pApp->m_pMainWnd != NULL) pApp->m_pMainWnd->DestroyWindow();

@@ -29,6 +29,8 @@ System::System(std::unique_ptr<host::Host> host) : host_(std::move(host)) {
   user_ = std::make_unique<user::UserState>();
 }
 
+std::string System::startProblem() { return gdi_->fonts().unusableReason(host_ ? host_->dpi() : 96); }
+
 System::~System() {
   // The framework refers to windows and objects by handle only: it goes
   // before them.

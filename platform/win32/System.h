@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/Host.h"
 
@@ -44,6 +45,9 @@ class System {
   gdi::GdiState& gdi() { return *gdi_; }
   user::UserState& user() { return *user_; }
   kernel::KernelState& kernel() { return *kernel_; }
+  // Empty when the desktop has what windows need; otherwise one line for
+  // the user saying what is missing (no usable font) and how to install it.
+  std::string startProblem();
   // Empty until the framework layer first needs its state.
   std::unique_ptr<LayerState>& framework() { return framework_; }
 

@@ -48,9 +48,7 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
-std::string faceName(const LOGFONTA& lf) {
-  return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-}
+std::string faceName(const LOGFONTA& lf) { return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)); }
 
 // The family to ask fontconfig for. The classic system's own faces exist
 // nowhere else; they name the desktop's generic families instead.
@@ -236,8 +234,8 @@ int Font::textWidth(std::string_view text) {
   return static_cast<int>(std::min<long long>(sum, INT_MAX));
 }
 
-int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text,
-               const INT* dx, std::uint32_t pixel, bool monochrome) {
+int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text, const INT* dx,
+               std::uint32_t pixel, bool monochrome) {
   const RECT bounds{0, 0, surface.width(), surface.height()};
   long long pen = x;
   RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -370,9 +368,12 @@ struct FontEngine::Impl {
     if (!started) {
       started = true;
       if (FT_Init_FreeType(&library) != 0) library = nullptr;
-      // The process's configuration (FONTCONFIG_FILE or the desktop's),
-      // loaded once: reading it costs more than a whole dialog's text.
-      config = FcConfigReference(nullptr);
+      // The desktop's configuration (or FONTCONFIG_FILE's), loaded once
+      // per engine and owned by it: reading it costs more than a whole
+      // dialog's text. Fontconfig's shared current configuration would
+      // stay behind at exit, with blocks its parser made that only FcFini
+      // could release; this one goes with FcConfigDestroy.
+      config = FcInitLoadConfigAndFonts();
     }
     return library != nullptr && config != nullptr;
   }
@@ -461,8 +462,9 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   if (dpi <= 0) dpi = 96;
   const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
   const bool italic = lf.lfItalic != 0;
-  const Impl::FontKey key{lowered(faceName(lf)), lf.lfPitchAndFamily, lf.lfHeight, lf.lfHeight == 0 ? dpi : 0,
-                          weight, italic, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+  const Impl::FontKey key{
+      lowered(faceName(lf)), lf.lfPitchAndFamily, lf.lfHeight, lf.lfHeight == 0 ? dpi : 0, weight, italic,
+      lf.lfUnderline != 0,   lf.lfStrikeOut != 0};
   if (auto it = d.fonts.find(key); it != d.fonts.end()) return it->second.get();
   if (!d.start()) return nullptr;
   if (d.fonts.size() >= kMaxFonts) {
@@ -526,8 +528,8 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   }
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   long long strikePos = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem / 4;
-  long long strikeSize = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize
-                                                                                   : f->underline_thickness;
+  long long strikeSize =
+      os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : f->underline_thickness;
   m.strikeOutThickness = std::max(1, roundDiv(em * strikeSize, upem));
   // The line's centre lies strikePos above the baseline.
   m.strikeOutOffset = -roundDiv(2 * em * strikePos + m.strikeOutThickness * upem, 2 * upem);
@@ -541,6 +543,16 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, font->advance(static_cast<unsigned char>(c)));
   font->metrics_.maxCharWidth = widest;
   return d.fonts.emplace(key, std::move(font)).first->second.get();
+}
+
+std::string FontEngine::unusableReason(int dpi) {
+  // The dialog's own font: no face name, the default size.
+  LOGFONTA lf{};
+  if (realize(lf, dpi)) return {};
+  if (!impl_->library) return "no usable font: FreeType does not start";
+  if (!impl_->config) return "no usable font: fontconfig has no configuration";
+  return "no usable font: fontconfig finds no scalable font for \"sans-serif\"; install one, e.g. the Debian "
+         "package fonts-dejavu-core";
 }
 
 }  // namespace dlr::gdi

@@ -64,8 +64,8 @@ class Font {
   // given, holds one advance per character in place of the font's. The
   // font's underline and strike-out are drawn across the advance width.
   // Marks what it changed as dirty and returns the total advance.
-  int draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text,
-           const INT* dx, std::uint32_t pixel, bool monochrome);
+  int draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text, const INT* dx,
+           std::uint32_t pixel, bool monochrome);
 
   // An underline from `left` to `right` (right outside) at the font's
   // underline position, as mnemonics have it.
@@ -96,6 +96,10 @@ class FontEngine {
   // "MS Shell Dlg", "System", none) go to the desktop's sans-serif face.
   // Null only when no font at all can be loaded.
   Font* realize(const LOGFONTA& lf, int dpi);
+
+  // Empty when the desktop's default face can be drawn; otherwise one
+  // line for the user saying what is missing and how to install it.
+  std::string unusableReason(int dpi);
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 
 #include "EmbeddedResources.h"
 #include "ModulePath.h"
+#include "shell/GioLibrary.h"
 #include "win32/System.h"
 
 namespace dlr::kernel {
@@ -40,7 +41,7 @@ KernelState* currentKernel() {
   return s ? &s->kernel() : nullptr;
 }
 
-KernelState::KernelState() : exePath_(readExePath()) {
+KernelState::KernelState() : exePath_(readExePath()), gio_(std::make_unique<shell::GioLibrary>()) {
   auto exe = std::make_unique<Module>();
   exe->path = exePath_;
   exe->executable = true;
@@ -58,6 +59,8 @@ KernelState::KernelState() : exePath_(readExePath()) {
 }
 
 KernelState::~KernelState() = default;
+
+void KernelState::replaceGio(std::unique_ptr<shell::GioLibrary> gio) { gio_ = std::move(gio); }
 
 Module* KernelState::module(HMODULE h) {
   if (!h) return modules_.get(executable_);
@@ -146,7 +149,9 @@ std::span<const std::uint8_t> KernelState::entryBytes(const Module& m, std::size
   return m.bytes.subspan(e.dataOffset, e.dataSize);
 }
 
-HICON KernelState::addIcon(std::unique_ptr<IconObject> icon) { return reinterpret_cast<HICON>(icons_.add(std::move(icon))); }
+HICON KernelState::addIcon(std::unique_ptr<IconObject> icon) {
+  return reinterpret_cast<HICON>(icons_.add(std::move(icon)));
+}
 
 bool KernelState::destroyIcon(HICON h) {
   IconObject* icon = icons_.get(h);

@@ -21,6 +21,10 @@
 #include "win32/common/HandleTable.h"
 #include "win32/types.h"
 
+namespace dlr::shell {
+class GioLibrary;
+}
+
 namespace dlr::kernel {
 
 struct Module {
@@ -115,6 +119,10 @@ class KernelState {
   // Processes started by CreateProcessA, and keys of the registry view.
   ProcessTable& processes() { return processes_; }
   HandleTable<registry::RegistryKey>& registryKeys() { return registryKeys_; }
+  // The desktop's GIO behind the shell and the registry view, loaded on
+  // first use; a test may put a library in its place that fails to load.
+  shell::GioLibrary& gio() { return *gio_; }
+  void replaceGio(std::unique_ptr<shell::GioLibrary> gio);
 
   const std::string& exePath() const { return exePath_; }
   const std::string& windowsDirectory();
@@ -132,6 +140,7 @@ class KernelState {
   DWORD lastError_ = 0;
   ProcessTable processes_;
   HandleTable<registry::RegistryKey> registryKeys_{HandleKind::RegistryKey};
+  std::unique_ptr<shell::GioLibrary> gio_;
 };
 
 // The running system's kernel state, or null before start.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "KernelState.h"
 #include "ProcessCommandLine.h"
@@ -91,5 +92,16 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
   KernelState* k = dlr::kernel::currentKernel();
   if (!k) return FALSE;
   if (!k->processes().close(reinterpret_cast<std::uintptr_t>(hObject))) return fail(*k, ERROR_INVALID_HANDLE);
+  return TRUE;
+}
+
+BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
+  KernelState* k = dlr::kernel::currentKernel();
+  if (!k) return FALSE;
+  const dlr::kernel::ProcessHandle* process = k->processes().find(reinterpret_cast<std::uintptr_t>(hProcess));
+  if (!process || process->thread) return fail(*k, ERROR_INVALID_HANDLE);
+  if (!lpExitCode) return fail(*k, ERROR_INVALID_PARAMETER);
+  std::optional<int> code = k->processes().exitCode(*process);
+  *lpExitCode = code ? static_cast<DWORD>(*code) : STILL_ACTIVE;
   return TRUE;
 }

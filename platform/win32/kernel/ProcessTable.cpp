@@ -1,7 +1,6 @@
 #include "ProcessTable.h"
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +22,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
 
 }  // namespace
 
-ProcessTable::~ProcessTable() { reap(); }
-
 SpawnResult ProcessTable::spawn(const SpawnRequest& request) {
-  reap();
   SpawnResult result;
   if (request.argv.empty() || request.program.empty()) {
     result.error = ENOENT;
@@ -38,8 +34,11 @@ SpawnResult ProcessTable::spawn(const SpawnRequest& request) {
     result.error = ENOMEM;
     return result;
   }
-  int err = 0;
-  if (!request.directory.empty()) err = posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
+  // Only 0, 1 and 2 go to the child: descriptors this process inherited
+  // or opened without close-on-exec are none of its business.
+  int err = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (err == 0 && !request.directory.empty())
+    err = posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
 
   std::vector<char*> argv = pointersTo(request.argv);
   std::vector<char*> env = pointersTo(request.env);
@@ -55,7 +54,8 @@ SpawnResult ProcessTable::spawn(const SpawnRequest& request) {
     return result;
   }
 
-  children_.push_back(pid);
+  reaper_.watch(pid);
+  openHandles_[pid] = 2;
   result.pid = pid;
   result.process = handles_.add(std::make_unique<ProcessHandle>(ProcessHandle{pid, false}));
   result.thread = handles_.add(std::make_unique<ProcessHandle>(ProcessHandle{pid, true}));
@@ -63,21 +63,14 @@ SpawnResult ProcessTable::spawn(const SpawnRequest& request) {
 }
 
 bool ProcessTable::close(std::uintptr_t handle) {
-  bool ok = handles_.remove(handle) != nullptr;
-  reap();
-  return ok;
-}
-
-void ProcessTable::reap() {
-  std::erase_if(children_, [](pid_t pid) {
-    int status = 0;
-    pid_t r = 0;
-    do {
-      r = ::waitpid(pid, &status, WNOHANG);
-    } while (r == -1 && errno == EINTR);
-    // -1 (ECHILD): collected elsewhere; either way it is no longer ours.
-    return r == pid || r == -1;
-  });
+  std::unique_ptr<ProcessHandle> closed = handles_.remove(handle);
+  if (!closed) return false;
+  auto it = openHandles_.find(closed->pid);
+  if (it != openHandles_.end() && --it->second == 0) {
+    openHandles_.erase(it);
+    reaper_.forget(closed->pid);
+  }
+  return true;
 }
 
 }  // namespace dlr::kernel

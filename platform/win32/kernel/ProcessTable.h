@@ -5,9 +5,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ChildReaper.h"
 #include "win32/common/HandleTable.h"
 
 namespace dlr::kernel {
@@ -34,12 +37,12 @@ struct SpawnResult {
   pid_t pid = 0;
 };
 
-// Children are reaped without a SIGCHLD handler: every start and every
-// close collects, with waitpid(WNOHANG), those of our children that ended.
+// Children are collected as they end (ChildReaper) and get only the
+// standard descriptors 0, 1 and 2 of this process.
 class ProcessTable {
  public:
   ProcessTable() = default;
-  ~ProcessTable();
+  ~ProcessTable() = default;
   ProcessTable(const ProcessTable&) = delete;
   ProcessTable& operator=(const ProcessTable&) = delete;
 
@@ -47,14 +50,15 @@ class ProcessTable {
   // False for a value that is no live process or thread handle.
   bool close(std::uintptr_t handle);
   const ProcessHandle* find(std::uintptr_t handle) const { return handles_.get(handle); }
-  // Collects every child that has ended.
-  void reap();
-  // Children started and not yet collected.
-  std::size_t unreaped() const { return children_.size(); }
+  // The exit code of a handle's process; nullopt while it runs.
+  std::optional<int> exitCode(const ProcessHandle& process) { return reaper_.exitCode(process.pid); }
+  // Children started that run, or ended and are not collected yet.
+  std::size_t unreaped() { return reaper_.running(); }
 
  private:
   HandleTable<ProcessHandle> handles_{HandleKind::Process};
-  std::vector<pid_t> children_;
+  std::map<pid_t, int> openHandles_;  // handles per child still open
+  ChildReaper reaper_;
 };
 
 }  // namespace dlr::kernel

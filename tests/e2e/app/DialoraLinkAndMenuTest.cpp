@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "app/DialoraFixture.h"
+#include "driver/CoverWindow.h"
+#include "integration/shell/DeafBus.h"
 #include "integration/shell/RecordingDesktop.h"
 #include "resource.h"
 
@@ -21,6 +24,7 @@ namespace dlr::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using dlr::test::DeafBus;
 using dlr::test::RecordingDesktop;
 
 constexpr std::uint32_t kLinkBlue = 0x0000FF;
@@ -103,6 +107,29 @@ TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
   ASSERT_TRUE(session().click(p.x, p.y));
   EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
   // No warning box came up: the dialog still takes Escape and ends.
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+// Whether the program has a library of that name mapped.
+bool mapsLibrary(pid_t pid, const std::string& soname) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/" + soname) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(DialoraLinkAndMenu, TheDesktopsGioIsLoadedAtTheFirstClickNotAtStart) {
+  for (const char* soname : {"libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0"}) {
+    EXPECT_FALSE(mapsLibrary(app().pid(), soname)) << soname << " is loaded at start";
+  }
+  desktop->clearRecords();
+  const Point p = onLinkText();
+  ASSERT_TRUE(session().click(p.x, p.y));
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  EXPECT_TRUE(mapsLibrary(app().pid(), "libgio-2.0.so.0"));
   ASSERT_TRUE(session().keys({"Escape"}));
   expectEndsWithStatusZero();
 }
@@ -190,6 +217,83 @@ TEST_F(DialoraLinkWithoutBrowser, AClickShowsTheWarningWithItsReason) {
   EXPECT_EQ(countColour(*left, linkArea(), kHover), 0) << "the link keeps its hover colour";
   EXPECT_EQ(countColour(*left, linkArea(), kLinkBlue), blue);
 
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+// A session bus that takes the connection and never answers: the shell
+// gives up within a few seconds, the dialog is drawn again meanwhile when
+// something uncovers it, and then the registered web command opens the
+// link, or, on a desktop without a browser, the warning gives the time-out
+// reason. The bus goes deaf once the program runs (how its start copes
+// with such a bus is the host's own test).
+class DialoraLinkOverADeafBus : public DialoraLinkAndMenu {
+ protected:
+  static void SetUpTestSuite() { bus = new DeafBus(desktop->root() / "deaf-bus", true); }
+  static void TearDownTestSuite() {
+    delete bus;
+    bus = nullptr;
+  }
+  std::vector<std::pair<std::string, std::string>> programEnvironment() const override {
+    return {{"DBUS_SESSION_BUS_ADDRESS", bus->address()}};
+  }
+  // Clicks the link, covers the first dial with another window while the
+  // shell waits for the bus, uncovers it and expects it drawn again before
+  // the click's outcome shows.
+  void clickAndExpectRepaintWhileWaiting() {
+    ASSERT_TRUE(bus->listen());
+    desktop->clearRecords();
+    const ScreenRect dial = model().client(kDialPairs[0].box);
+    auto drawn = [&](const Screenshot& s) { return readNeedle(s, dial, kDialPairs[0].fill).face >= 0.9; };
+    const Point p = onLinkText();
+    ASSERT_TRUE(session().click(p.x, p.y));
+    ASSERT_TRUE(waitUntil([&] { return bus->accepted() > 0; }, 5s)) << "the bus was never asked";
+    CoverWindow cover(session().display(), dial.left, dial.top, dial.right - dial.left, dial.bottom - dial.top,
+                      0xFF00FF);
+    ASSERT_TRUE(cover.shown());
+    ASSERT_TRUE(session().screenshotWhen(
+        "covered", [&](const Screenshot& s) { return !drawn(s); }, 5s));
+    cover.remove();
+    auto again = session().screenshotWhen(testTag() + ".uncovered", drawn, 5s);
+    const bool decided = !std::filesystem::is_empty(desktop->records()) ||
+                         session().waitForWindow("dialora", app().pid(), 0ms).has_value();
+    EXPECT_TRUE(again) << "the dial was not drawn again while the shell waited";
+    EXPECT_FALSE(decided) << "the click's outcome came before the repaint could be seen";
+  }
+  static DeafBus* bus;
+};
+DeafBus* DialoraLinkOverADeafBus::bus = nullptr;
+
+TEST_F(DialoraLinkOverADeafBus, TheRegisteredCommandOpensTheLinkAfterTheShellGivesUp) {
+  clickAndExpectRepaintWhileWaiting();
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  EXPECT_FALSE(session().waitForWindow("dialora", app().pid(), 0ms)) << "a warning box after a success";
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
+class DialoraLinkOverADeafBusWithoutBrowser : public DialoraLinkOverADeafBus {
+ protected:
+  std::vector<std::pair<std::string, std::string>> programEnvironment() const override {
+    const std::string empty = (desktop->root() / "empty").string();
+    std::filesystem::create_directories(empty);
+    return {{"DBUS_SESSION_BUS_ADDRESS", bus->address()},
+            {"XDG_DATA_HOME", empty},
+            {"XDG_DATA_DIRS", empty},
+            {"XDG_CONFIG_HOME", empty},
+            {"XDG_CONFIG_DIRS", empty}};
+  }
+};
+
+TEST_F(DialoraLinkOverADeafBusWithoutBrowser, TheWarningGivesTheTimeOutReason) {
+  clickAndExpectRepaintWhileWaiting();
+  auto box = session().waitForWindow("dialora", app().pid(), 10s);
+  ASSERT_TRUE(box) << "no warning box; stderr:\n" << app().errors();
+  ASSERT_TRUE(session().screenshot(testTag() + ".warning"));
+  ASSERT_TRUE(session().keys({"Return"}));
+  EXPECT_TRUE(waitUntil([&] { return !session().waitForWindow("dialora", app().pid(), 50ms); }, 5s))
+      << "the warning box is still up";
+  EXPECT_TRUE(std::filesystem::is_empty(desktop->records())) << "nothing was started";
   ASSERT_TRUE(session().keys({"Escape"}));
   expectEndsWithStatusZero();
 }

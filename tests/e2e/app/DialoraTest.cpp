@@ -1,6 +1,8 @@
 // The program starts centred with its three dials at their start angles and
 // texts, every way of closing the dialog ends it with status 0, and without
-// a display it says so and fails.
+// a display or without any font it says so and fails.
+#include <fstream>
+
 #include "app/DialoraFixture.h"
 #include "resource.h"
 #include "win32/user.h"
@@ -90,6 +92,44 @@ TEST(DialoraWithoutDisplay, SaysSoInOneLineAndExitsWithOne) {
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line:\n" << said;
   EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
   EXPECT_NE(said.find("WAYLAND_DISPLAY"), std::string::npos) << said;
+}
+
+// The desktop's own font configuration, not the tests' pinned one: the
+// program starts and ends cleanly with it too (under the sanitizers, what
+// fontconfig set up for it is released).
+TEST(DialoraWithTheDesktopsFonts, StartsAndEndsWithStatusZero) {
+  std::string error;
+  std::optional<XSession> session = XSession::fromEnvironment(error);
+  ASSERT_TRUE(session) << error;
+  std::unique_ptr<ChildProcess> app = session->start({DIALORA_EXE}, "desktop-fonts", {}, {"FONTCONFIG_FILE"});
+  ASSERT_TRUE(app->started()) << app->startError();
+  ASSERT_TRUE(session->waitForWindow("Dialora", app->pid(), 20s)) << "no window; stderr:\n" << app->errors();
+  ASSERT_TRUE(session->keys({"Escape"}));
+  ASSERT_TRUE(app->waitExit(20s)) << "dialora did not end";
+  EXPECT_TRUE(app->exitedNormally()) << app->errors();
+  EXPECT_EQ(app->exitCode(), 0) << app->errors();
+}
+
+// fontconfig with a configuration that names no font folder finds no font.
+TEST(DialoraWithoutFonts, NamesThePackageToInstallInOneLineAndExitsWithOne) {
+  std::string error;
+  std::optional<XSession> session = XSession::fromEnvironment(error);
+  ASSERT_TRUE(session) << error;
+  std::string outDir = ".";
+  if (const char* d = std::getenv("DIALORA_E2E_OUT"); d && *d) outDir = d;
+  const std::string config = outDir + "/no-fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                           "<fontconfig></fontconfig>\n";
+  std::unique_ptr<ChildProcess> app = session->start({DIALORA_EXE}, "no-fonts", {{"FONTCONFIG_FILE", config}});
+  ASSERT_TRUE(app->started()) << app->startError();
+  ASSERT_TRUE(app->waitExit(10s)) << "dialora still runs without fonts";
+  EXPECT_TRUE(app->exitedNormally());
+  EXPECT_EQ(app->exitCode(), 1);
+  const std::string said = app->output() + app->errors();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line:\n" << said;
+  EXPECT_NE(said.find("no usable font"), std::string::npos) << said;
+  EXPECT_NE(said.find("fonts-dejavu-core"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Opening targets, the registry view and starting processes against a
 // private desktop whose only handler is a recording script (see
 // XdgSandbox.h): it writes its folder and arguments to a record file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "XdgSandbox.h"
 #include "host/headless/HeadlessHost.h"
 #include "kernel/KernelState.h"
+#include "shell/GioLibrary.h"
 #include "win32/System.h"
 #include "windows.h"
 
@@ -219,6 +222,32 @@ const std::string& expectedCommand() {
   return command;
 }
 
+TEST_F(ShellTest, WithoutGioTheShellNamesTheMissingLibraryAndTheViewHasNoWebClass) {
+  kernel::KernelState& k = System::current()->kernel();
+  k.replaceGio(std::make_unique<shell::GioLibrary>(std::vector<std::string>{"libdialora-missing-gio.so.0"}));
+  std::string why;
+  EXPECT_EQ(k.gio().calls(&why), nullptr);
+  EXPECT_NE(why.find("libdialora-missing-gio.so.0"), std::string::npos) << why;
+
+  const fs::path file = desktop->sandbox.root() / "page.txt";
+  XdgSandbox::writeFile(file, "text\n");
+  EXPECT_EQ(open("http://example.invalid/"), SE_ERR_DLLNOTFOUND);
+  EXPECT_EQ(open(file.c_str()), SE_ERR_DLLNOTFOUND);
+  EXPECT_EQ(open("http://example.invalid/", "print"), SE_ERR_NOASSOC) << "a verb it never knows";
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
+  char value[MAX_PATH] = "untouched";
+  LONG size = sizeof value;
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", value, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_STREQ(value, "untouched");
+  EXPECT_TRUE(fs::is_empty(desktop->records));
+
+  // Once the library is there, the next call loads it.
+  k.replaceGio(std::make_unique<shell::GioLibrary>());
+  EXPECT_GT(open("http://example.invalid/later"), 32);
+  EXPECT_EQ(argumentsOf(nextRecord()), (Args{"--flag", "two words", "http://example.invalid/later"}));
+}
+
 TEST_F(ShellTest, TheRegistryShowsTheWebHandlerAndItsCommand) {
   char value[MAX_PATH] = {};
   LONG size = sizeof value;
@@ -393,7 +422,7 @@ TEST_F(ShellTest, StartFailuresSetTheLastError) {
   EXPECT_TRUE(fs::is_empty(desktop->records));
 }
 
-TEST_F(ShellTest, EndedProgramsLeaveNoZombies) {
+TEST_F(ShellTest, EndedProgramsAreCollectedAtOnceWithTheirStatus) {
   // Children that were still running when an earlier test stopped its
   // system are nobody's to collect; only new ones count.
   const std::set<long> before = zombieChildren();
@@ -402,6 +431,15 @@ TEST_F(ShellTest, EndedProgramsLeaveNoZombies) {
     for (long pid : before) now.erase(pid);
     return now.size();
   };
+  // A child that ends when the test says so: it waits to read a FIFO.
+  const fs::path fifo = desktop->sandbox.root() / "go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PROCESS_INFORMATION waiting;
+  ASSERT_TRUE(start(programInPath("sh") + " -c \"read line < '" + fifo.string() + "'; exit 5\"", waiting));
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(waiting.hProcess, &code));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+
   PROCESS_INFORMATION pi[3];
   for (PROCESS_INFORMATION& p : pi) {
     ASSERT_TRUE(start(desktop->recorder.string() + " x", p));
@@ -414,15 +452,54 @@ TEST_F(ShellTest, EndedProgramsLeaveNoZombies) {
     EXPECT_TRUE(CloseHandle(pi[i].hProcess));
     EXPECT_TRUE(CloseHandle(pi[i].hThread));
   }
+  { std::ofstream(fifo) << "go\n"; }
+  // Nothing is called here that could collect them: they go as they end.
   kernel::ProcessTable& processes = System::current()->kernel().processes();
+  auto ended = [&] {
+    DWORD c = 0;
+    return GetExitCodeProcess(waiting.hProcess, &c) && c != STILL_ACTIVE;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while ((processes.unreaped() > 0 || newZombies() > 0) && std::chrono::steady_clock::now() < deadline) {
+  while ((newZombies() > 0 || !ended()) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    processes.reap();
   }
-  EXPECT_EQ(processes.unreaped(), 0u);
   EXPECT_EQ(newZombies(), 0u);
-  EXPECT_TRUE(CloseHandle(pi[0].hProcess));
+  EXPECT_EQ(processes.unreaped(), 0u);
+  ASSERT_TRUE(GetExitCodeProcess(waiting.hProcess, &code));
+  EXPECT_EQ(code, 5u) << "the status of an ended child is kept for its handle";
+  EXPECT_TRUE(GetExitCodeProcess(pi[0].hProcess, &code));
+  EXPECT_EQ(code, 0u);
+  SetLastError(0);
+  EXPECT_FALSE(GetExitCodeProcess(pi[0].hThread, &code)) << "a thread handle";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(GetExitCodeProcess(pi[1].hProcess, &code)) << "a closed handle";
+  for (HANDLE h : {pi[0].hProcess, pi[0].hThread, waiting.hProcess, waiting.hThread}) EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST_F(ShellTest, AStartedProgramGetsOnlyTheStandardDescriptors) {
+  // A descriptor without close-on-exec, as a program may inherit one.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_EQ(::dup2(pipeFds[1], 251), 251);
+  const fs::path list = desktop->sandbox.root() / "fds";
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(start(std::string("\"") + DIALORA_FD_LISTER + "\" \"" + list.string() + "\"", pi));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(list) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::ifstream in(list);
+  std::set<int> received;
+  for (int fd; in >> fd;) received.insert(fd);
+  std::set<int> standard;
+  for (int fd : {0, 1, 2}) {
+    if (::fcntl(fd, F_GETFD) != -1) standard.insert(fd);
+  }
+  EXPECT_FALSE(received.empty()) << "the lister wrote nothing";
+  EXPECT_EQ(received, standard);
+  for (int fd : {pipeFds[0], pipeFds[1], 251}) ::close(fd);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
 }
 
 }  // namespace

@@ -104,3 +104,5 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECU
                            LPPROCESS_INFORMATION lpProcessInformation);
 #define CreateProcess CreateProcessA
 BOOL WINAPI CloseHandle(HANDLE hObject);
+#define STILL_ACTIVE 259
+BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
