@@ -15,7 +15,7 @@
 //   Escape, close request, quit: exit 0
 //
 // Usage: host_probe [X Y]   (default 100 80)
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 
 #include <chrono>
 #include <cstdint>
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "host_probe: %s\n", error.c_str());
     return 1;
