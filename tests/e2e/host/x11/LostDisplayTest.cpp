@@ -4,12 +4,12 @@
 // wait on the dead display and without a crash on the way out.
 #include "driver/TestSupport.h"
 #include "driver/XSession.h"
+#include "host/x11/PrivateServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,27 +17,6 @@ namespace dlr::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A server of the test's own, to kill: numbers above the shared fixture's.
-std::unique_ptr<ChildProcess> startServer(std::string& display) {
-  for (int n = 200; n < 300; ++n) {
-    if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-        std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-      continue;
-    }
-    display = ":" + std::to_string(n);
-    SpawnOptions o;
-    o.argv = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-    auto server = std::make_unique<ChildProcess>(o);
-    if (!server->started()) return nullptr;
-    const XSession session = XSession::onDisplay(display);
-    if (waitUntil([&] { return !server->running() || session.xdotool({"getdisplaygeometry"}); }, 10s) &&
-        server->running()) {
-      return server;
-    }
-  }
-  return nullptr;
-}
 
 struct LostCase {
   const char* name;
@@ -59,10 +38,9 @@ class LostDisplay : public ::testing::TestWithParam<LostCase> {};
 
 TEST_P(LostDisplay, EndsWithOneLineAndStatusOne) {
   const LostCase& c = GetParam();
-  std::string display;
-  auto server = startServer(display);
+  auto server = startPrivateServer();
   ASSERT_TRUE(server) << "cannot start a private Xvfb";
-  const XSession session = XSession::onDisplay(display);
+  const XSession session = XSession::onDisplay(server->display);
   auto program = session.start({c.realProgram ? DIALORA_EXE : DIALORA_HOST_PROBE}, testTag());
   ASSERT_TRUE(program->started()) << program->startError();
   const std::string title = c.realProgram ? "Dialora" : "host_probe";
@@ -80,7 +58,7 @@ TEST_P(LostDisplay, EndsWithOneLineAndStatusOne) {
   if (c.killClient) {
     ASSERT_TRUE(session.xdotool({"windowkill", std::to_string(*window)}));
   } else {
-    server->signal(SIGKILL);
+    server->process->signal(SIGKILL);
   }
   ASSERT_TRUE(program->waitExit(5s)) << "still running after its display died";
   EXPECT_EQ(program->termSignal(), 0) << "ended by a signal";

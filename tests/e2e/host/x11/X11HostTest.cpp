@@ -161,6 +161,20 @@ TEST_F(X11HostProbe, ReportsTheScreenAndShowsTheIcon) {
                           &icon),
             0);
   EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16, 16, 4280311968, 4280311968");
+  // What the desktop reads to name, group and place the window.
+  std::string props;
+  ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "WM_CLASS", "_NET_WM_NAME", "WM_NAME",
+                           "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "WM_PROTOCOLS"},
+                          &props),
+            0);
+  for (const std::string& want :
+       {std::string("WM_CLASS(STRING) = \"host_probe\", \"host_probe\""),
+        std::string("_NET_WM_NAME(UTF8_STRING) = \"host_probe\""), std::string("WM_NAME(STRING) = \"host_probe\""),
+        "_NET_WM_PID(CARDINAL) = " + std::to_string(probe_->pid()),
+        std::string("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"),
+        std::string("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW")}) {
+    EXPECT_NE(props.find(want), std::string::npos) << want << " not in:\n" << props;
+  }
   quitWithEscape();
 }
 
@@ -358,12 +372,58 @@ TEST_F(X11HostProbe, BeepAndClipboardDoNotBlock) {
   quitWithEscape();
 }
 
+// The clipboard with another client (xclip) both ways: what we copy reaches
+// it as UTF-8 and as Latin-1, with the targets listed, also when it is too
+// large for one piece; what it copies reaches us, also in pieces.
+TEST_F(X11HostProbe, ClipboardWorksWithAnotherClientBothWays) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"c"}));
+  expectOutput("clip dialora \xE2\x9C\x93 probe\n");
+  std::string out;
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, &out), 0);
+  EXPECT_EQ(out, "dialora \xE2\x9C\x93 probe");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, &out), 0);
+  EXPECT_EQ(out, "dialora ? probe");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, &out), 0);
+  for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"}) {
+    EXPECT_NE(out.find(target), std::string::npos) << target << " not among:\n" << out;
+  }
+
+  ASSERT_TRUE(session_->keys({"l"}));
+  expectOutput("copied 300000\n");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o"}, &out), 0);
+  ASSERT_EQ(out.size(), 300000u);
+  EXPECT_EQ(out.substr(0, 12), "012345678901");
+  EXPECT_EQ(out[99], '\n');
+
+  // From xclip to us; it serves one request, then ends.
+  const std::string small = session_->outDir() + "/" + testTag() + ".small.txt";
+  std::FILE* f = std::fopen(small.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("from xclip \xC3\xA9", f);
+  std::fclose(f);
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-loops", "1", "-i", small}), 0);
+  ASSERT_TRUE(session_->keys({"v"}));
+  expectOutput("paste from xclip \xC3\xA9\n");
+
+  const std::string large = session_->outDir() + "/" + testTag() + ".large.txt";
+  f = std::fopen(large.c_str(), "wb");
+  ASSERT_TRUE(f);
+  for (int i = 0; i < 50000; ++i) std::fputs("abcdefghi\n", f);
+  std::fclose(f);
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-loops", "1", "-i", large}), 0);
+  ASSERT_TRUE(session_->keys({"v"}));
+  expectOutput("paste 500000 abcdefghi\nabcdefghi\nabcdefghi\nabcdefghi\n\n");
+  quitWithEscape();
+}
+
 struct OverlayCase {
   const char* key;
   const char* name;
   std::uint32_t colour;
   int overX, overY;      // a point of the overlay over the surface, in surface coordinates
   int besideX, besideY;  // a point of the overlay beside the surface
+  const char* windowType;
 };
 // Test names show the kind (CTest puts the printed value into the name).
 void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
@@ -388,6 +448,17 @@ TEST_P(X11HostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
   expectPixel(*shot, beside, c.colour, "overlay beside its owner");
   EXPECT_TRUE(waitUntil([&] { return session_->focusedWindow() == window_; }, kEventTimeout))
       << "X focus is on " << session_->focusedWindow().value_or(0) << ", not the owner " << window_;
+
+  // The desktop knows it for what it is, and whose it is.
+  auto overlay = session_->waitForWindow(c.name, probe_->pid(), kEventTimeout);
+  ASSERT_TRUE(overlay);
+  std::string props;
+  ASSERT_EQ(
+      session_->run({"xprop", "-id", std::to_string(*overlay), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"}, &props), 0);
+  EXPECT_NE(props.find(c.windowType), std::string::npos) << props;
+  char ownerId[64];
+  std::snprintf(ownerId, sizeof ownerId, "window id # 0x%lx", window_);
+  EXPECT_NE(props.find(ownerId), std::string::npos) << props;
 
   // Raising the owner must not bury the overlay.
   ASSERT_TRUE(session_->keys({"r"}));
@@ -414,9 +485,10 @@ TEST_P(X11HostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
   EXPECT_TRUE(linesStartingWith(probe_->output(), "focuslost").empty()) << probe_->output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, X11HostProbeOverlay,
-                         ::testing::Values(OverlayCase{"p", "popup", kPopupColour, 250, 175, 320, 225},
-                                           OverlayCase{"t", "tooltip", kTooltipColour, 80, 190, 80, 210}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, X11HostProbeOverlay,
+    ::testing::Values(OverlayCase{"p", "popup", kPopupColour, 250, 175, 320, 225, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+                      OverlayCase{"t", "tooltip", kTooltipColour, 80, 190, 80, 210, "_NET_WM_WINDOW_TYPE_TOOLTIP"}));
 
 // Without a display to show windows on, the program says so in one line
 // naming the variables that choose one, and ends with status 1.
