@@ -223,6 +223,7 @@ class X11Host final : public Host {
   void beep() override { beeper_.beep(c_); }
 
  private:
+  int readDpi() const;
   XSurface* find(SurfaceId id);
   SurfaceId surfaceOf(xcb_window_t window) const;
   void checkConnection() const {
@@ -274,6 +275,7 @@ class X11Host final : public Host {
   xcb_ewmh_connection_t ewmh_{};
   bool ewmhReady_ = false;
   Atoms atoms_;
+  mutable int dpi_ = 0;
   std::string programName_;
   std::string hostName_;
 
@@ -450,7 +452,14 @@ X11Host::~X11Host() {
   xcb_disconnect(c_);
 }
 
+// Read once: the system asks on every metric, and a change of the desktop's
+// scale takes effect at the next start.
 int X11Host::dpi() const {
+  if (dpi_ == 0) dpi_ = readDpi();
+  return dpi_;
+}
+
+int X11Host::readDpi() const {
   x11::DpiSources sources;
   std::string xft;
   if (xcb_xrm_database_t* db = xcb_xrm_database_from_resource_manager(c_, screen_)) {
