@@ -58,6 +58,9 @@ constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
 constexpr std::int64_t kSelectionWaitMs = 2000;
 // Pieces of clipboard text larger than this go by INCR.
 constexpr std::size_t kMaxSelectionPiece = std::size_t{1} << 18;
+// Updates up to this many pixels (a needle's sweep, a caret, a list's
+// rows) go through shared memory; whole frames through the socket.
+constexpr std::size_t kStagingPixels = std::size_t{1} << 16;
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -171,16 +174,11 @@ struct XSurface {
   bool visible = false;
   bool mapped = false;  // the server said so
   xcb_window_t parent = 0;
-  // The last frame, kept to answer exposures: in shared memory when the
-  // server can read ours, else in our own memory.
-  int bufferWidth = 0;
-  int bufferHeight = 0;
-  std::uint32_t* pixels = nullptr;
-  std::vector<std::uint32_t> ownPixels;
-  int shmId = -1;
-  xcb_shm_seg_t segment = 0;
-  unsigned pendingPuts = 0;  // shared-memory puts the server has not finished
-  bool presented = false;
+  // The last frame, on the server: the window's background, so that the
+  // server itself repaints what was covered.
+  xcb_pixmap_t pixmap = 0;
+  int pixmapWidth = 0;
+  int pixmapHeight = 0;
 };
 
 class X11Host final : public Host {
@@ -255,10 +253,12 @@ class X11Host final : public Host {
   void grabPointer();
   xcb_window_t ownerWindow() const;
 
-  bool ensureBuffer(XSurface& s, int width, int height);
-  void releaseBuffer(XSurface& s);
-  void putArea(XSurface& s, int x, int y, int w, int h);
-  void waitForPuts(XSurface& s);
+  void ensurePixmap(XSurface& s, int width, int height);
+  void releasePixmap(XSurface& s);
+  // Sends a rectangle of pixels (rows of `stride` pixels) into a pixmap.
+  void upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
+  bool ensureStaging();
+  void waitForStaging();
 
   bool ensureKeyboard();
   bool loadKeymap();
@@ -294,10 +294,16 @@ class X11Host final : public Host {
   int pointerY_ = 0;
   bool managed_ = false;  // a window manager reparented a window of ours
 
-  // Presenting.
-  bool shmChecked_ = false;
+  // Presenting: small updates go through a shared staging buffer (one copy,
+  // no bytes through the socket), large ones and remote displays through
+  // the socket.
   bool shmWorks_ = false;
   std::uint8_t shmCompletion_ = 0;  // the completion event's type
+  int stagingId_ = -1;
+  xcb_shm_seg_t stagingSegment_ = 0;
+  std::uint32_t* staging_ = nullptr;
+  std::size_t stagingUsed_ = 0;  // pixels handed to puts not yet completed
+  unsigned stagingPuts_ = 0;     // puts the server has not finished
   std::size_t maxRequestBytes_ = 0;
 
   // Keyboard, set up at the first key.
@@ -363,6 +369,7 @@ std::unique_ptr<Host> X11Host::open(std::string& error) {
 bool X11Host::setUp(std::string& error) {
   // What is needed later is asked for now, all at once: one round trip.
   xcb_prefetch_extension_data(c_, &xcb_shm_id);
+  xcb_prefetch_maximum_request_length(c_);
   xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c_, &ewmh_);
   const std::array names{"WM_DELETE_WINDOW",
                          "_MOTIF_WM_HINTS",
@@ -434,10 +441,11 @@ bool X11Host::setUp(std::string& error) {
 X11Host::~X11Host() {
   if (!xcb_connection_has_error(c_)) {
     for (auto& [id, s] : surfaces_) {
-      releaseBuffer(s);
+      releasePixmap(s);
       xcb_free_gc(c_, s.gc);
       xcb_destroy_window(c_, s.window);
     }
+    if (staging_) xcb_shm_detach(c_, stagingSegment_);
     for (xcb_cursor_t cursor : systemCursors_) {
       if (cursor) xcb_free_cursor(c_, cursor);
     }
@@ -450,6 +458,7 @@ X11Host::~X11Host() {
   if (cursorContext_) xcb_cursor_context_free(cursorContext_);
   if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
   xcb_disconnect(c_);
+  if (staging_) shmdt(staging_);
 }
 
 // Read once: the system asks on every metric, and a change of the desktop's
@@ -501,9 +510,10 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   const Rect r = clampRect(screenRect);
   const bool popup = kind != SurfaceKind::TopLevel;
   const xcb_window_t window = xcb_generate_id(c_);
-  std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-                         XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                         XCB_EVENT_MASK_LEAVE_WINDOW;
+  // No exposures: the window's background is its last frame, and the
+  // server repaints it by itself.
+  std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                         XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
   if (kind == SurfaceKind::TopLevel) {
     events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
   }
@@ -581,7 +591,7 @@ void X11Host::destroySurface(SurfaceId id) {
   checkConnection();
   const bool wasVisible = s->visible;
   const xcb_window_t window = s->window;
-  releaseBuffer(*s);
+  releasePixmap(*s);
   xcb_free_gc(c_, s->gc);
   byWindow_.erase(window);
   std::erase(popupOrder_, id);
@@ -720,103 +730,107 @@ void X11Host::setSurfaceIcon(SurfaceId id, const Image& icon) {
 
 // ---- presenting ------------------------------------------------------------
 
-void X11Host::releaseBuffer(XSurface& s) {
-  if (s.shmId >= 0) {
-    if (!xcb_connection_has_error(c_)) xcb_shm_detach(c_, s.segment);
-    shmdt(s.pixels);
-    s.shmId = -1;
-    s.segment = 0;
-  }
-  s.pixels = nullptr;
-  s.ownPixels.clear();
-  s.ownPixels.shrink_to_fit();
-  s.bufferWidth = s.bufferHeight = 0;
-  s.pendingPuts = 0;
-  s.presented = false;
+void X11Host::releasePixmap(XSurface& s) {
+  if (s.pixmap && !xcb_connection_has_error(c_)) xcb_free_pixmap(c_, s.pixmap);
+  s.pixmap = 0;
+  s.pixmapWidth = s.pixmapHeight = 0;
 }
 
-bool X11Host::ensureBuffer(XSurface& s, int width, int height) {
-  if (s.pixels && s.bufferWidth == width && s.bufferHeight == height) return true;
-  waitForPuts(s);
-  releaseBuffer(s);
-  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  if (shmWorks_) {
-    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* memory = shmId >= 0 ? shmat(shmId, nullptr, 0) : reinterpret_cast<void*>(-1);
-    if (memory != reinterpret_cast<void*>(-1)) {
-      const xcb_shm_seg_t segment = xcb_generate_id(c_);
-      // Read-only for the server. A remote server cannot reach our memory:
-      // the first failure turns shared memory off for good.
-      xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, shmId, 1));
-      checkConnection();
-      if (!error) {
-        shmctl(shmId, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
-        s.shmId = shmId;
-        s.segment = segment;
-        s.pixels = static_cast<std::uint32_t*>(memory);
-      } else {
-        std::free(error);
-        shmdt(memory);
-        shmWorks_ = false;
-      }
-    } else {
-      shmWorks_ = false;
-    }
-    if (shmId >= 0 && !s.pixels) shmctl(shmId, IPC_RMID, nullptr);
+void X11Host::ensurePixmap(XSurface& s, int width, int height) {
+  if (s.pixmap && s.pixmapWidth == width && s.pixmapHeight == height) return;
+  releasePixmap(s);
+  s.pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, depth_, s.pixmap, s.window, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height));
+  s.pixmapWidth = width;
+  s.pixmapHeight = height;
+}
+
+bool X11Host::ensureStaging() {
+  if (staging_) return true;
+  if (!shmWorks_) return false;
+  shmWorks_ = false;  // until it works
+  const int id = shmget(IPC_PRIVATE, kStagingPixels * 4, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
   }
-  if (!s.pixels) {
-    s.ownPixels.assign(bytes / 4, 0);
-    s.pixels = s.ownPixels.data();
+  // Read-only for the server. A remote server cannot reach our memory: the
+  // failure turns shared memory off for good.
+  const xcb_shm_seg_t segment = xcb_generate_id(c_);
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  checkConnection();
+  shmctl(id, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
+  if (error) {
+    std::free(error);
+    shmdt(memory);
+    return false;
   }
-  s.bufferWidth = width;
-  s.bufferHeight = height;
+  stagingId_ = id;
+  stagingSegment_ = segment;
+  staging_ = static_cast<std::uint32_t*>(memory);
+  shmWorks_ = true;
   return true;
 }
 
-void X11Host::waitForPuts(XSurface& s) {
-  if (s.pendingPuts == 0) return;
-  xcb_flush(c_);
-  const xcb_shm_seg_t segment = s.segment;
-  // handle() counts the completions down.
-  while (s.pendingPuts > 0) {
-    if (!waitFor(
-            [&](xcb_generic_event_t* e) {
-              return (e->response_type & 0x7f) == shmCompletion_ &&
-                     reinterpret_cast<xcb_shm_completion_event_t*>(e)->shmseg == segment;
-            },
-            kSelectionWaitMs)) {
-      s.pendingPuts = 0;  // the server is stuck; drawing over a frame is the lesser harm
-      return;
+void X11Host::waitForStaging() {
+  if (stagingPuts_ > 0) {
+    const xcb_shm_seg_t segment = stagingSegment_;
+    // handle() counts the completions down; this waits for the last.
+    while (stagingPuts_ > 0) {
+      if (!waitFor(
+              [&](xcb_generic_event_t* e) {
+                return (e->response_type & 0x7f) == shmCompletion_ &&
+                       reinterpret_cast<xcb_shm_completion_event_t*>(e)->shmseg == segment;
+              },
+              kSelectionWaitMs)) {
+        break;  // the server is stuck; overwriting a put is the lesser harm
+      }
+      --stagingPuts_;
     }
-    --s.pendingPuts;
   }
+  stagingPuts_ = 0;
+  stagingUsed_ = 0;
 }
 
-void X11Host::putArea(XSurface& s, int x, int y, int w, int h) {
-  if (s.shmId >= 0) {
-    xcb_shm_put_image(c_, s.window, s.gc, static_cast<std::uint16_t>(s.bufferWidth),
-                      static_cast<std::uint16_t>(s.bufferHeight), static_cast<std::uint16_t>(x),
-                      static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
-                      s.segment, 0);
-    ++s.pendingPuts;
+void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    std::uint32_t* to = staging_ + stagingUsed_;
+    for (int row = 0; row < h; ++row) {
+      std::memcpy(to + static_cast<std::size_t>(row) * w, pixels + static_cast<std::size_t>(y + row) * stride + x,
+                  rowBytes);
+    }
+    xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, stagingSegment_,
+                      static_cast<std::uint32_t>(stagingUsed_ * 4));
+    stagingUsed_ += count;
+    ++stagingPuts_;
     return;
   }
   if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
-  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
   std::vector<std::uint32_t> rows;
   for (int top = y; top < y + h; top += rowsPerRequest) {
     const int n = std::min(rowsPerRequest, y + h - top);
-    rows.resize(static_cast<std::size_t>(w) * n);
-    for (int row = 0; row < n; ++row) {
-      std::memcpy(rows.data() + static_cast<std::size_t>(row) * w,
-                  s.pixels + static_cast<std::size_t>(top + row) * s.bufferWidth + x, rowBytes);
+    const std::uint32_t* from = pixels + static_cast<std::size_t>(top) * stride + x;
+    if (w != stride) {
+      rows.resize(static_cast<std::size_t>(w) * n);
+      for (int row = 0; row < n; ++row) {
+        std::memcpy(rows.data() + static_cast<std::size_t>(row) * w, from + static_cast<std::size_t>(row) * stride,
+                    rowBytes);
+      }
+      from = rows.data();
     }
-    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.window, s.gc, static_cast<std::uint16_t>(w),
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
                   static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
-                  depth_, static_cast<std::uint32_t>(rows.size() * 4),
-                  reinterpret_cast<const std::uint8_t*>(rows.data()));
+                  depth_, static_cast<std::uint32_t>(static_cast<std::size_t>(n) * rowBytes),
+                  reinterpret_cast<const std::uint8_t*>(from));
   }
 }
 
@@ -824,27 +838,27 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
   XSurface* s = find(id);
   if (!s || !pixels || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) return;
   checkConnection();
-  const bool fresh = !(s->pixels && s->bufferWidth == width && s->bufferHeight == height);
-  if (!ensureBuffer(*s, width, height)) return;
-  waitForPuts(*s);
-  if (fresh || !s->presented) {
-    std::memcpy(s->pixels, pixels, static_cast<std::size_t>(width) * height * 4);
-    putArea(*s, 0, 0, width, height);
+  const bool fresh = !(s->pixmap && s->pixmapWidth == width && s->pixmapHeight == height);
+  ensurePixmap(*s, width, height);
+  auto show = [&](int x, int y, int w, int h) {
+    upload(*s, pixels, width, x, y, w, h);
+    // The window shows its background there: the new pixels.
+    xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                   static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h));
+  };
+  if (fresh) {
+    upload(*s, pixels, width, 0, 0, width, height);
+    xcb_change_window_attributes(c_, s->window, XCB_CW_BACK_PIXMAP, &s->pixmap);
+    xcb_clear_area(c_, 0, s->window, 0, 0, 0, 0);
   } else {
     for (const Rect& r : dirty) {
       const int x0 = std::max(0, r.x);
       const int y0 = std::max(0, r.y);
       const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
       const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
-      if (x1 <= x0 || y1 <= y0) continue;
-      for (int row = y0; row < y1; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * width + x0;
-        std::memcpy(s->pixels + at, pixels + at, static_cast<std::size_t>(x1 - x0) * 4);
-      }
-      putArea(*s, x0, y0, x1 - x0, y1 - y0);
+      if (x1 > x0 && y1 > y0) show(x0, y0, x1 - x0, y1 - y0);
     }
   }
-  s->presented = true;
   xcb_flush(c_);
 }
 
@@ -1158,9 +1172,7 @@ void X11Host::handle(xcb_generic_event_t* e) {
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
   if (shmCompletion_ && type == shmCompletion_) {
     const auto* done = reinterpret_cast<xcb_shm_completion_event_t*>(e);
-    for (auto& [id, s] : surfaces_) {
-      if (s.segment == done->shmseg && s.pendingPuts > 0) --s.pendingPuts;
-    }
+    if (done->shmseg == stagingSegment_ && stagingPuts_ > 0 && --stagingPuts_ == 0) stagingUsed_ = 0;
     return;
   }
   if (xkbEvent_ && type == xkbEvent_) {
@@ -1201,22 +1213,6 @@ void X11Host::handle(xcb_generic_event_t* e) {
     case XCB_FOCUS_OUT:
       handleFocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(e));
       break;
-    case XCB_EXPOSE: {
-      const auto* x = reinterpret_cast<xcb_expose_event_t*>(e);
-      const SurfaceId id = surfaceOf(x->window);
-      XSurface* s = find(id);
-      if (!s || !s->presented) break;
-      // The last frame is still ours: show the exposed part again.
-      const int x0 = std::min<int>(x->x, s->bufferWidth);
-      const int y0 = std::min<int>(x->y, s->bufferHeight);
-      const int x1 = std::min<int>(x->x + x->width, s->bufferWidth);
-      const int y1 = std::min<int>(x->y + x->height, s->bufferHeight);
-      if (x1 > x0 && y1 > y0) {
-        putArea(*s, x0, y0, x1 - x0, y1 - y0);
-        xcb_flush(c_);
-      }
-      break;
-    }
     case XCB_MAP_NOTIFY: {
       const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
       XSurface* s = find(surfaceOf(m->window));
@@ -1267,7 +1263,6 @@ void X11Host::handle(xcb_generic_event_t* e) {
       if (XSurface* s = find(ev.surface)) {
         s->visible = false;
         s->mapped = false;
-        s->pendingPuts = 0;
         if (grabWindow_ == d->window) grabWindow_ = 0;
         if (xFocus_ == d->window) xFocus_ = 0;
       }
