@@ -274,6 +274,9 @@ int main(int argc, char** argv) {
         case EventType::Quit:
           say("quit");
           return 0;
+        case EventType::Moved:
+          say("desktop moved %d %d", ev.x, ev.y);
+          break;
       }
     }
   }

@@ -211,6 +211,7 @@ class X11Host final : public Host {
   bool waitEvent(std::int64_t timeoutMs) override;
   std::int64_t nowMs() override { return monotonicMs(); }
 
+  bool moveByDesktop(SurfaceId id, int x, int y) override;
   void setCapture(bool on) override;
   void setCursor(SystemCursor cursor) override;
   void setCursorImage(const Image& image) override;
@@ -292,7 +293,9 @@ class X11Host final : public Host {
   bool pointerKnown_ = false;
   int pointerX_ = 0;
   int pointerY_ = 0;
-  bool managed_ = false;  // a window manager reparented a window of ours
+  bool managed_ = false;                // a window manager reparented a window of ours
+  int wmMoves_ = 0;                     // the manager moves windows on request: 1 yes, -1 no, 0 not asked yet
+  SurfaceId desktopMove_ = kNoSurface;  // being moved by the window manager
 
   // Presenting: small updates go through a shared staging buffer (one copy,
   // no bytes through the socket), large ones and remote displays through
@@ -938,6 +941,34 @@ void X11Host::setCapture(bool on) {
   xcb_flush(c_);
 }
 
+bool X11Host::moveByDesktop(SurfaceId id, int x, int y) {
+  XSurface* s = find(id);
+  if (!s || s->kind != SurfaceKind::TopLevel || !s->visible || !managed_) return false;
+  checkConnection();
+  if (wmMoves_ == 0) {
+    xcb_ewmh_get_atoms_reply_t supported{};
+    wmMoves_ = -1;
+    if (xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, screenNumber_), &supported, nullptr)) {
+      for (std::uint32_t i = 0; i < supported.atoms_len; ++i) {
+        if (supported.atoms[i] == ewmh_._NET_WM_MOVERESIZE) wmMoves_ = 1;
+      }
+      xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    checkConnection();
+  }
+  if (wmMoves_ < 0) return false;
+  // The manager grabs the pointer itself: ours (the button's) must go.
+  xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+  grabWindow_ = 0;
+  xcb_ewmh_request_wm_moveresize(&ewmh_, screenNumber_, s->window, x, y, XCB_EWMH_WM_MOVERESIZE_MOVE,
+                                 XCB_BUTTON_INDEX_1, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+  xcb_flush(c_);
+  desktopMove_ = id;
+  // The manager takes the button's release too: the system sees it here.
+  pushPointer(EventType::ButtonUp, id, x, y, Button::Left, 0, 0);
+  return true;
+}
+
 void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel,
                           std::uint32_t mods) {
   if (type == EventType::PointerMove && pointerKnown_ && x == pointerX_ && y == pointerY_) return;
@@ -1182,6 +1213,7 @@ void X11Host::handle(xcb_generic_event_t* e) {
   switch (type) {
     case XCB_MOTION_NOTIFY: {
       const auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+      desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
       noteTime(m->time);
       pushPointer(EventType::PointerMove, surfaceOf(m->event), m->root_x, m->root_y, Button::Left, 0,
                   x11::modifiersFromState(m->state));
@@ -1197,6 +1229,7 @@ void X11Host::handle(xcb_generic_event_t* e) {
     }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
+      desktopMove_ = kNoSurface;
       handleButton(*reinterpret_cast<xcb_button_press_event_t*>(e), type == XCB_BUTTON_PRESS);
       break;
     case XCB_KEY_PRESS:
@@ -1243,8 +1276,19 @@ void X11Host::handle(xcb_generic_event_t* e) {
       // Positions are the root's only without a frame around, or when a
       // window manager says where the frame put us.
       if (s->parent == screen_->root || (c->response_type & 0x80)) {
+        const bool moved = c->x != s->rect.x || c->y != s->rect.y;
         s->rect.x = c->x;
         s->rect.y = c->y;
+        // Only the manager's own move is news to the system; notices of
+        // its own moves may come late and must not pull the window back.
+        if (moved && desktopMove_ == surfaceOf(c->window)) {
+          Event ev;
+          ev.type = EventType::Moved;
+          ev.surface = desktopMove_;
+          ev.x = c->x;
+          ev.y = c->y;
+          pending_.push_back(std::move(ev));
+        }
       }
       s->rect.w = c->width;
       s->rect.h = c->height;
