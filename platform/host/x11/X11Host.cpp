@@ -1299,7 +1299,10 @@ void X11Host::handle(xcb_generic_event_t* e) {
       // close from the desktop would; what is still sent to it goes nowhere.
       const auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
       auto it = byWindow_.find(d->window);
-      if (it == byWindow_.end()) break;
+      if (it == byWindow_.end()) {
+        if (selectionServer_) selectionServer_->forgetWindow(d->window);  // a requestor gone mid-transfer
+        break;
+      }
       Event ev;
       ev.type = EventType::CloseRequest;
       ev.surface = it->second;
@@ -1438,7 +1441,8 @@ void X11Host::handleSelectionRequest(const xcb_selection_request_event_t& e) {
                         units, w.data.data());
   }
   if (answer.watchRequestor) {
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Its deletions ask for the next piece; its end ends the transfer.
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, e.requestor, XCB_CW_EVENT_MASK, &events);
   }
   xcb_selection_notify_event_t notify{};
@@ -1469,6 +1473,7 @@ void X11Host::handlePropertyNotify(const xcb_property_notify_event_t& e) {
 std::string X11Host::clipboardText() {
   checkConnection();
   ensureClipboardWindow();
+  drain();  // another client may have taken the clipboard meanwhile
   if (selectionServer_->owns()) return selectionServer_->text();
   x11::SelectionReader reader(atoms_.selection);
   using Next = x11::SelectionReader::Next;
