@@ -10,7 +10,7 @@ packages=(
   libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev
   xkb-data libx11-data libcanberra0
   fonts-dejavu-core
-  xvfb xdotool x11-apps x11-utils x11-xkb-utils xclip openbox time
+  xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox time
 )
 missing=()
 for p in "${packages[@]}"; do
