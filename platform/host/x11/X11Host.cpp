@@ -174,6 +174,15 @@ struct XSurface {
   bool visible = false;
   bool mapped = false;  // the server said so
   xcb_window_t parent = 0;
+  // Positions we asked for lately: the server's notices of them may come
+  // after newer requests, and are no news.
+  std::array<std::pair<int, int>, 8> asked{};
+  std::size_t askedNext = 0;
+  void noteAsked(int x, int y) {
+    asked[askedNext] = {x, y};
+    askedNext = (askedNext + 1) % asked.size();
+  }
+  bool wasAsked(int x, int y) const { return std::find(asked.begin(), asked.end(), std::pair{x, y}) != asked.end(); }
   // The last frame, on the server: the window's background, so that the
   // server itself repaints what was covered.
   xcb_pixmap_t pixmap = 0;
@@ -583,6 +592,7 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   s.gc = gc;
   s.kind = kind;
   s.rect = r;
+  s.asked.fill({r.x, r.y});
   s.parent = screen_->root;
   byWindow_[window] = id;
   return id;
@@ -620,6 +630,7 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   std::array<std::uint32_t, 4> values{};
   std::size_t n = 0;
   if (r.x != s->rect.x || r.y != s->rect.y) {
+    s->noteAsked(r.x, r.y);
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = static_cast<std::uint32_t>(r.x);
     values[n++] = static_cast<std::uint32_t>(r.y);
@@ -1279,12 +1290,14 @@ void X11Host::handle(xcb_generic_event_t* e) {
         const bool moved = c->x != s->rect.x || c->y != s->rect.y;
         s->rect.x = c->x;
         s->rect.y = c->y;
-        // Only the manager's own move is news to the system; notices of
-        // its own moves may come late and must not pull the window back.
-        if (moved && desktopMove_ == surfaceOf(c->window)) {
+        // Where the window manager put it (its move on our behalf, its own
+        // placement) is news to the system; notices of the system's own
+        // moves may come late and must not pull the window back.
+        const SurfaceId id = surfaceOf(c->window);
+        if (moved && (desktopMove_ == id || !s->wasAsked(c->x, c->y))) {
           Event ev;
           ev.type = EventType::Moved;
-          ev.surface = desktopMove_;
+          ev.surface = id;
           ev.x = c->x;
           ev.y = c->y;
           pending_.push_back(std::move(ev));

@@ -98,6 +98,8 @@ TEST(WindowManager, PlacesFocusesMovesAndClosesTheWindow) {
       testTag() + ".moved", [](const Screenshot& s) { return s.at(160, 120) == kTopLeft; }, 5s);
   ASSERT_TRUE(shot) << probe->output();
   EXPECT_NE(hex(shot->at(159, 120)), hex(kTopLeft));
+  // The manager's notices of the program's own moves are no moves of its own.
+  EXPECT_EQ(probe->output().find("desktop moved"), std::string::npos) << probe->output();
 
   ASSERT_TRUE(session.requestClose(*window));
   ASSERT_TRUE(probe->waitExit(5s)) << probe->output();

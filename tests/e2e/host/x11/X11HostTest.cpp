@@ -230,6 +230,18 @@ TEST_F(X11HostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
   quitWithEscape();
 }
 
+// Moved by another client (a desktop tool): the host says where it went;
+// the surface's own moves are no such news.
+TEST_F(X11HostProbe, MoveByAnotherClientIsReported) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"m"}));
+  expectOutput("moved 150 110\n");
+  ASSERT_TRUE(session_->xdotool({"windowmove", std::to_string(window_), "400", "300"}));
+  expectOutput("desktop moved 400 300\n");
+  EXPECT_EQ(linesStartingWith(probe_->output(), "desktop moved "), std::vector<std::string>{"desktop moved 400 300"});
+  quitWithEscape();
+}
+
 TEST_F(X11HostProbe, CloseFromTheDesktopIsACloseRequest) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->requestClose(window_));
