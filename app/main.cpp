@@ -4,12 +4,12 @@
 
 #include <afxwin.h>
 
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 #include "win32/System.h"
 
 int main() {
   std::string error;
-  std::unique_ptr<dlr::host::Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<dlr::host::Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "dialora: %s\n", error.c_str());
     return 1;

@@ -57,5 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DIALORA_HOMEPAGE})
 # Dependencies from the libraries the binary links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded on first use, so the binary does not name them: GIO opens links
+# (without it the link's warning says a library is missing), libcanberra
+# plays the warning sound (without it the X bell rings).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -5,11 +5,13 @@ packages=(
   build-essential cmake pkg-config ninja-build
   clang llvm libclang-rt-14-dev clang-tidy time
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-  libglib2.0-dev libcanberra-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libglib2.0-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
+  libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev
+  xkb-data libx11-data libcanberra0
   fonts-dejavu-core
-  xvfb xdotool x11-apps time
-  desktop-file-utils appstream x11-xserver-utils file
+  xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox time
+  desktop-file-utils appstream file
 )
 missing=()
 for p in "${packages[@]}"; do

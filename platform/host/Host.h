@@ -59,6 +59,7 @@ enum class EventType {
   CloseRequest,  // the desktop asks a top-level surface to close
   FocusLost,     // the desktop took keyboard focus from our surfaces
   Quit,          // the session ends
+  Moved,         // the desktop moved a top-level surface: x, y is its new corner
 };
 
 enum class Button { Left = 1, Middle = 2, Right = 3 };
@@ -106,6 +107,11 @@ class Host {
   virtual bool waitEvent(std::int64_t timeoutMs) = 0;
   // Milliseconds on the host's clock (virtual on the headless host).
   virtual std::int64_t nowMs() = 0;
+
+  // Hands a move by the pointer (its button held down at x, y) to the
+  // desktop's window manager, which reports where it ends as Moved events.
+  // False when there is none to do it: the caller moves the surface itself.
+  virtual bool moveByDesktop(SurfaceId id, int x, int y) { return false; }
 
   // Pointer capture: pointer events keep coming while outside our surfaces.
   virtual void setCapture(bool on) = 0;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "controls_test.h"
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 #include "win32/System.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
@@ -80,7 +80,7 @@ INT_PTR CALLBACK probeDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 
 int main() {
   std::string error;
-  std::unique_ptr<dlr::host::Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<dlr::host::Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "controls_probe: %s\n", error.c_str());
     return 1;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dialogs_test.h"
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 #include "win32/System.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
@@ -70,7 +70,7 @@ INT_PTR CALLBACK probeDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 
 int main() {
   std::string error;
-  std::unique_ptr<dlr::host::Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<dlr::host::Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "dialogs_probe: %s\n", error.c_str());
     return 1;

@@ -12,10 +12,13 @@
 //   R               raise the surface (popups and tooltips stay above it)
 //   M               move the surface 50 right and 30 down
 //   B               beep;  C  clipboard round trip
+//   V               paste: print what the clipboard holds (its length and
+//                   first 40 bytes when longer than that)
+//   L               copy 300,000 bytes of text (digits, a line each 100)
 //   Escape, close request, quit: exit 0
 //
 // Usage: host_probe [X Y]   (default 100 80)
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 
 #include <chrono>
 #include <cstdint>
@@ -51,6 +54,9 @@ constexpr int kVkP = 'P';
 constexpr int kVkR = 'R';
 constexpr int kVkM = 'M';
 constexpr int kVkT = 'T';
+constexpr int kVkV = 'V';
+constexpr int kVkL = 'L';
+constexpr std::size_t kLargeText = 300000;
 
 void say(const char* format, auto... args) {
   std::printf(format, args...);
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "host_probe: %s\n", error.c_str());
     return 1;
@@ -189,7 +195,8 @@ int main(int argc, char** argv) {
             if (row >= 0 && row < kHeight) {
               for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(row) * kWidth + x] ^= 0xFFFFFF;
               for (int y = kHeight - kCanary; y < kHeight; ++y) {
-                for (int x = kWidth - kCanary; x < kWidth; ++x) pixels[static_cast<std::size_t>(y) * kWidth + x] ^= 0xFFFFFF;
+                for (int x = kWidth - kCanary; x < kWidth; ++x)
+                  pixels[static_cast<std::size_t>(y) * kWidth + x] ^= 0xFFFFFF;
               }
               const Rect line{0, row, kWidth, 1};
               host->present(main, pixels.data(), kWidth, kHeight, {&line, 1});
@@ -224,13 +231,28 @@ int main(int argc, char** argv) {
           if (ev.vk == kVkB) {
             const auto start = std::chrono::steady_clock::now();
             host->beep();
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             say("beep %lld ms", static_cast<long long>(ms.count()));
           }
           if (ev.vk == kVkG) {
             captured = !captured;
             host->setCapture(captured);
             say("capture %s", captured ? "on" : "off");
+          }
+          if (ev.vk == kVkV) {
+            const std::string text = host->clipboardText();
+            if (text.size() > 40) {
+              say("paste %zu %s", text.size(), text.substr(0, 40).c_str());
+            } else {
+              say("paste %s", text.c_str());
+            }
+          }
+          if (ev.vk == kVkL) {
+            std::string text;
+            for (std::size_t i = 0; text.size() < kLargeText; ++i) text += (i % 100 == 99) ? '\n' : char('0' + i % 10);
+            host->setClipboardText(text);
+            say("copied %zu", text.size());
           }
           if (ev.vk == kVkC) {
             host->setClipboardText("dialora \xE2\x9C\x93 probe");
@@ -252,6 +274,9 @@ int main(int argc, char** argv) {
         case EventType::Quit:
           say("quit");
           return 0;
+        case EventType::Moved:
+          say("desktop moved %d %d", ev.x, ev.y);
+          break;
       }
     }
   }

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/sdl/SdlHost.h"
+#include "host/x11/X11Host.h"
 #include "win32/System.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
@@ -89,7 +89,7 @@ LRESULT CALLBACK probeWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lP
 
 int main() {
   std::string error;
-  std::unique_ptr<dlr::host::Host> host = dlr::host::createSdlHost(error);
+  std::unique_ptr<dlr::host::Host> host = dlr::host::createX11Host(error);
   if (!host) {
     std::fprintf(stderr, "win32_probe: %s\n", error.c_str());
     return 1;

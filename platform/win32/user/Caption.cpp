@@ -243,7 +243,7 @@ void keyboardMoveLoop(HWND hwnd) {
 }
 
 // Moves the window with the pointer until the left button goes up; Esc
-// puts it back. There is no window manager to do it.
+// puts it back. Without a window manager to do it.
 void moveLoop(HWND hwnd, LPARAM lParam) {
   if (GetKeyState(VK_LBUTTON) >= 0) {
     keyboardMoveLoop(hwnd);
@@ -253,6 +253,16 @@ void moveLoop(HWND hwnd, LPARAM lParam) {
   GetWindowRect(hwnd, &start);
   POINT anchor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (lParam == 0) GetCursorPos(&anchor);
+  // A window manager moves its windows itself (and snaps, and keeps them
+  // on the screen); it tells where the window ends up.
+  if (UserState* us = currentUser(); us && currentHost()) {
+    Window* w = us->window(hwnd);
+    if (w && w->surface != host::kNoSurface && currentHost()->moveByDesktop(w->surface, anchor.x, anchor.y)) {
+      SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+      SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+      return;
+    }
+  }
   SetCapture(hwnd);
   SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   bool done = false;

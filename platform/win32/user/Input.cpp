@@ -279,6 +279,12 @@ bool takeHostEvent(UserState& us) {
       us.queue.quit = true;
       us.queue.quitCode = 0;
       break;
+    case host::EventType::Moved:
+      // The window is where the desktop put it already: this only records it.
+      if (HWND h = windowOfSurface(us, e.surface)) {
+        SetWindowPos(h, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
   }
   return true;
 }

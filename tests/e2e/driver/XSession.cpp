@@ -48,6 +48,10 @@ std::optional<XSession> XSession::fromEnvironment(std::string& error) {
   return XSession(display, envOr("DIALORA_E2E_OUT", "."));
 }
 
+XSession XSession::onDisplay(std::string display) {
+  return XSession(std::move(display), envOr("DIALORA_E2E_OUT", "."));
+}
+
 std::string XSession::tempPath(const std::string& tag) const {
   // A fresh file of our own, so that runs in parallel never share one.
   std::string path = outDir_ + "/" + tag + ".XXXXXX";
@@ -91,8 +95,7 @@ bool XSession::xdotool(std::vector<std::string> args, std::string* output) const
   return run(std::move(args), output) == 0;
 }
 
-std::optional<unsigned long> XSession::waitForWindow(const std::string& title, pid_t pid,
-                                                    milliseconds timeout) const {
+std::optional<unsigned long> XSession::waitForWindow(const std::string& title, pid_t pid, milliseconds timeout) const {
   std::optional<unsigned long> found;
   waitUntil(
       [&] {
@@ -169,8 +172,8 @@ std::optional<Screenshot> XSession::screenshot(const std::string& name) const {
   }
   Screenshot image;
   std::string error;
-  const bool ok = dlr::xwd::readXwdFile(xwd, image, error) &&
-                  dlr::xwd::writePng(outDir_ + "/" + name + ".png", image, error);
+  const bool ok =
+      dlr::xwd::readXwdFile(xwd, image, error) && dlr::xwd::writePng(outDir_ + "/" + name + ".png", image, error);
   std::remove(xwd.c_str());
   if (!ok) {
     std::fprintf(stderr, "screenshot %s: %s\n", name.c_str(), error.c_str());

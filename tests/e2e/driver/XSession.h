@@ -28,6 +28,9 @@ class XSession {
   // DIALORA_E2E_OUT, else the working directory.
   static std::optional<XSession> fromEnvironment(std::string& error);
 
+  // Another display (a test's own server), output as fromEnvironment's.
+  static XSession onDisplay(std::string display);
+
   const std::string& display() const { return display_; }
   const std::string& outDir() const { return outDir_; }
 

@@ -1,4 +1,4 @@
-// The SDL desktop host in a real X server: host_probe shows a surface of four
+// The X11 desktop host in a real X server: host_probe shows a surface of four
 // quadrants and prints every event it gets; xdotool drives it, screenshots
 // show what reached the screen.
 #include "driver/TestSupport.h"
@@ -40,7 +40,7 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
   return result;
 }
 
-class SdlHostProbe : public ::testing::Test {
+class X11HostProbe : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -55,7 +55,8 @@ class SdlHostProbe : public ::testing::Test {
     originY_ = y;
     probe_ = session_->start({DIALORA_HOST_PROBE, std::to_string(x), std::to_string(y)}, testTag());
     ASSERT_TRUE(probe_->started()) << probe_->startError();
-    ASSERT_TRUE(waitForOutput("ready ", kStartTimeout)) << "stdout:\n" << probe_->output() << "stderr:\n"
+    ASSERT_TRUE(waitForOutput("ready ", kStartTimeout)) << "stdout:\n"
+                                                        << probe_->output() << "stderr:\n"
                                                         << probe_->errors();
     auto window = session_->waitForWindow("host_probe", probe_->pid(), kStartTimeout);
     ASSERT_TRUE(window) << "no visible window titled host_probe";
@@ -81,8 +82,8 @@ class SdlHostProbe : public ::testing::Test {
   }
 
   std::optional<Screenshot> screenWhere(const std::string& name, Point p, std::uint32_t rgb) {
-    return session_->screenshotWhen(testTag() + "." + name, [&](const Screenshot& s) { return s.at(p.x, p.y) == rgb; },
-                                    kEventTimeout);
+    return session_->screenshotWhen(
+        testTag() + "." + name, [&](const Screenshot& s) { return s.at(p.x, p.y) == rgb; }, kEventTimeout);
   }
 
   void expectPixel(const Screenshot& shot, Point p, std::uint32_t rgb, const char* what) {
@@ -102,12 +103,12 @@ class SdlHostProbe : public ::testing::Test {
   int originY_ = 0;
 };
 
-class SdlHostProbeAt : public SdlHostProbe, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class X11HostProbeAt : public X11HostProbe, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 // Pixels land at the surface's screen position, and a click, reported in
 // screen coordinates, changes exactly the row under the pointer: present()
 // copies the dirty rectangle and nothing else of the buffer.
-TEST_P(SdlHostProbeAt, ShowsItsPixelsAndRedrawsOnlyTheClickedRow) {
+TEST_P(X11HostProbeAt, ShowsItsPixelsAndRedrawsOnlyTheClickedRow) {
   const auto [x, y] = GetParam();
   ASSERT_NO_FATAL_FAILURE(startProbe(x, y));
   auto shot = session_->screenshot(testTag() + ".quadrants");
@@ -146,13 +147,13 @@ TEST_P(SdlHostProbeAt, ShowsItsPixelsAndRedrawsOnlyTheClickedRow) {
   quitWithEscape();
 }
 
-INSTANTIATE_TEST_SUITE_P(Origins, SdlHostProbeAt, ::testing::Values(std::pair{100, 80}, std::pair{731, 517}));
+INSTANTIATE_TEST_SUITE_P(Origins, X11HostProbeAt, ::testing::Values(std::pair{100, 80}, std::pair{731, 517}));
 
 // The screen's size and scale, and the surface's icon as the desktop sees it.
-TEST_F(SdlHostProbe, ReportsTheScreenAndShowsTheIcon) {
+TEST_F(X11HostProbe, ReportsTheScreenAndShowsTheIcon) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   // The fixture's Xvfb: 1280 x 1024 at 96 dpi.
-  EXPECT_NE(probe_->output().find("screen 1280x1024 dpi 96 host sdl"), std::string::npos) << probe_->output();
+  EXPECT_NE(probe_->output().find("screen 1280x1024 dpi 96 host x11"), std::string::npos) << probe_->output();
   std::string icon;
   // Width, height, first and last pixel: 16 x 16 of 0xFF2060A0.
   ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", " $0, $1, $2, $257",
@@ -160,11 +161,25 @@ TEST_F(SdlHostProbe, ReportsTheScreenAndShowsTheIcon) {
                           &icon),
             0);
   EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16, 16, 4280311968, 4280311968");
+  // What the desktop reads to name, group and place the window.
+  std::string props;
+  ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "WM_CLASS", "_NET_WM_NAME", "WM_NAME",
+                           "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "WM_PROTOCOLS"},
+                          &props),
+            0);
+  for (const std::string& want :
+       {std::string("WM_CLASS(STRING) = \"host_probe\", \"host_probe\""),
+        std::string("_NET_WM_NAME(UTF8_STRING) = \"host_probe\""), std::string("WM_NAME(STRING) = \"host_probe\""),
+        "_NET_WM_PID(CARDINAL) = " + std::to_string(probe_->pid()),
+        std::string("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"),
+        std::string("WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW")}) {
+    EXPECT_NE(props.find(want), std::string::npos) << want << " not in:\n" << props;
+  }
   quitWithEscape();
 }
 
 // The session ending (SIGTERM, SIGINT, logout) is a Quit event, not a crash.
-TEST_F(SdlHostProbe, TerminationIsAQuitEvent) {
+TEST_F(X11HostProbe, TerminationIsAQuitEvent) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   probe_->signal(SIGTERM);
   ASSERT_TRUE(probe_->waitExit(kEventTimeout)) << probe_->output();
@@ -175,7 +190,7 @@ TEST_F(SdlHostProbe, TerminationIsAQuitEvent) {
 // Dragging a surface along, as a caption does: each position must be taken
 // against where the surface was when the pointer got there, or the surface
 // runs ahead of the pointer.
-TEST_F(SdlHostProbe, DraggedSurfaceStaysUnderThePointer) {
+TEST_F(X11HostProbe, DraggedSurfaceStaysUnderThePointer) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   const Point grab = at(30, 20);
   ASSERT_TRUE(session_->moveTo(grab.x, grab.y));
@@ -196,7 +211,7 @@ TEST_F(SdlHostProbe, DraggedSurfaceStaysUnderThePointer) {
 
 // Pointer positions follow a surface that the system moved: the pixels move
 // along and a click still lands on the row under the pointer.
-TEST_F(SdlHostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
+TEST_F(X11HostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->keys({"m"}));
   expectOutput("moved 150 110\n");
@@ -215,7 +230,19 @@ TEST_F(SdlHostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
   quitWithEscape();
 }
 
-TEST_F(SdlHostProbe, CloseFromTheDesktopIsACloseRequest) {
+// Moved by another client (a desktop tool): the host says where it went;
+// the surface's own moves are no such news.
+TEST_F(X11HostProbe, MoveByAnotherClientIsReported) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"m"}));
+  expectOutput("moved 150 110\n");
+  ASSERT_TRUE(session_->xdotool({"windowmove", std::to_string(window_), "400", "300"}));
+  expectOutput("desktop moved 400 300\n");
+  EXPECT_EQ(linesStartingWith(probe_->output(), "desktop moved "), std::vector<std::string>{"desktop moved 400 300"});
+  quitWithEscape();
+}
+
+TEST_F(X11HostProbe, CloseFromTheDesktopIsACloseRequest) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->requestClose(window_));
   ASSERT_TRUE(probe_->waitExit(kEventTimeout)) << probe_->output();
@@ -225,23 +252,52 @@ TEST_F(SdlHostProbe, CloseFromTheDesktopIsACloseRequest) {
 
 // Key events carry the system's virtual-key codes and modifier bits; the
 // keypad follows Num Lock.
-TEST_F(SdlHostProbe, KeysArriveAsVirtualKeysWithModifiers) {
+TEST_F(X11HostProbe, KeysArriveAsVirtualKeysWithModifiers) {
   struct Case {
     const char* combo;
     int vk;
     unsigned mods;
   };
   const Case cases[] = {
-      {"a", 0x41, 0},          {"shift+a", 0x41, 1},     {"ctrl+z", 0x5A, 2},      {"alt+F4", 0x73, 4},
-      {"ctrl+shift+Tab", 0x09, 3}, {"Return", 0x0D, 0},  {"BackSpace", 0x08, 0},   {"space", 0x20, 0},
-      {"Prior", 0x21, 0},      {"Next", 0x22, 0},        {"End", 0x23, 0},         {"Home", 0x24, 0},
-      {"Left", 0x25, 0},       {"Up", 0x26, 0},          {"Right", 0x27, 0},       {"Down", 0x28, 0},
-      {"Insert", 0x2D, 0},     {"Delete", 0x2E, 0},      {"0", 0x30, 0},           {"9", 0x39, 0},
-      {"F1", 0x70, 0},         {"F12", 0x7B, 0},         {"minus", 0xBD, 0},       {"equal", 0xBB, 0},
-      {"comma", 0xBC, 0},      {"period", 0xBE, 0},      {"slash", 0xBF, 0},       {"semicolon", 0xBA, 0},
-      {"apostrophe", 0xDE, 0}, {"bracketleft", 0xDB, 0}, {"backslash", 0xDC, 0},   {"grave", 0xC0, 0},
-      {"KP_Add", 0x6B, 0},     {"KP_Multiply", 0x6A, 0}, {"KP_Enter", 0x0D, 0},    {"KP_Home", 0x24, 0},
-      {"Num_Lock", 0x90, 0},   {"KP_Home", 0x67, 0},     {"Num_Lock", 0x90, 0},
+      {"a", 0x41, 0},
+      {"shift+a", 0x41, 1},
+      {"ctrl+z", 0x5A, 2},
+      {"alt+F4", 0x73, 4},
+      {"ctrl+shift+Tab", 0x09, 3},
+      {"Return", 0x0D, 0},
+      {"BackSpace", 0x08, 0},
+      {"space", 0x20, 0},
+      {"Prior", 0x21, 0},
+      {"Next", 0x22, 0},
+      {"End", 0x23, 0},
+      {"Home", 0x24, 0},
+      {"Left", 0x25, 0},
+      {"Up", 0x26, 0},
+      {"Right", 0x27, 0},
+      {"Down", 0x28, 0},
+      {"Insert", 0x2D, 0},
+      {"Delete", 0x2E, 0},
+      {"0", 0x30, 0},
+      {"9", 0x39, 0},
+      {"F1", 0x70, 0},
+      {"F12", 0x7B, 0},
+      {"minus", 0xBD, 0},
+      {"equal", 0xBB, 0},
+      {"comma", 0xBC, 0},
+      {"period", 0xBE, 0},
+      {"slash", 0xBF, 0},
+      {"semicolon", 0xBA, 0},
+      {"apostrophe", 0xDE, 0},
+      {"bracketleft", 0xDB, 0},
+      {"backslash", 0xDC, 0},
+      {"grave", 0xC0, 0},
+      {"KP_Add", 0x6B, 0},
+      {"KP_Multiply", 0x6A, 0},
+      {"KP_Enter", 0x0D, 0},
+      {"KP_Home", 0x24, 0},
+      {"Num_Lock", 0x90, 0},
+      {"KP_Home", 0x67, 0},
+      {"Num_Lock", 0x90, 0},
   };
   ASSERT_NO_FATAL_FAILURE(startProbe());
   std::vector<std::string> combos;
@@ -266,7 +322,7 @@ TEST_F(SdlHostProbe, KeysArriveAsVirtualKeysWithModifiers) {
 }
 
 // Typed text arrives as text; Alt+key is a shortcut and types nothing.
-TEST_F(SdlHostProbe, TextIsTypedExceptWhileAltIsHeld) {
+TEST_F(X11HostProbe, TextIsTypedExceptWhileAltIsHeld) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->keys({"a", "shift+b", "alt+space", "space", "alt+x", "ctrl+shift+alt+y"}));
   quitWithEscape();
@@ -275,7 +331,7 @@ TEST_F(SdlHostProbe, TextIsTypedExceptWhileAltIsHeld) {
 
 // While captured, pointer positions keep coming in screen coordinates from
 // anywhere on the screen; after release only those over the surface do.
-TEST_F(SdlHostProbe, CapturedPointerIsReportedOutsideTheSurface) {
+TEST_F(X11HostProbe, CapturedPointerIsReportedOutsideTheSurface) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   const Point inside = at(50, 50);
   ASSERT_TRUE(session_->moveTo(inside.x, inside.y));
@@ -296,7 +352,6 @@ TEST_F(SdlHostProbe, CapturedPointerIsReportedOutsideTheSurface) {
   ASSERT_TRUE(session_->keys({"g"}));
   expectOutput("capture off");
   ASSERT_TRUE(session_->moveTo(40, 40));
-  // SDL may swallow the first position after re-entering; the next one counts.
   const Point back = at(10, 10);
   ASSERT_TRUE(session_->moveTo(back.x, back.y));
   ASSERT_TRUE(session_->moveTo(back.x + 5, back.y));
@@ -305,7 +360,7 @@ TEST_F(SdlHostProbe, CapturedPointerIsReportedOutsideTheSurface) {
   quitWithEscape();
 }
 
-TEST_F(SdlHostProbe, WheelNotchesArriveAtThePointer) {
+TEST_F(X11HostProbe, WheelNotchesArriveAtThePointer) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   const Point p = at(40, 40);
   const std::string where = " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
@@ -316,7 +371,7 @@ TEST_F(SdlHostProbe, WheelNotchesArriveAtThePointer) {
   quitWithEscape();
 }
 
-TEST_F(SdlHostProbe, BeepAndClipboardDoNotBlock) {
+TEST_F(X11HostProbe, BeepAndClipboardDoNotBlock) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->keys({"b", "c"}));
   expectOutput("clip dialora \xE2\x9C\x93 probe\n");
@@ -329,23 +384,69 @@ TEST_F(SdlHostProbe, BeepAndClipboardDoNotBlock) {
   quitWithEscape();
 }
 
+// The clipboard with another client (xclip) both ways: what we copy reaches
+// it as UTF-8 and as Latin-1, with the targets listed, also when it is too
+// large for one piece; what it copies reaches us, also in pieces.
+TEST_F(X11HostProbe, ClipboardWorksWithAnotherClientBothWays) {
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"c"}));
+  expectOutput("clip dialora \xE2\x9C\x93 probe\n");
+  std::string out;
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, &out), 0);
+  EXPECT_EQ(out, "dialora \xE2\x9C\x93 probe");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, &out), 0);
+  EXPECT_EQ(out, "dialora ? probe");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, &out), 0);
+  for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"}) {
+    EXPECT_NE(out.find(target), std::string::npos) << target << " not among:\n" << out;
+  }
+
+  ASSERT_TRUE(session_->keys({"l"}));
+  expectOutput("copied 300000\n");
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-o"}, &out), 0);
+  ASSERT_EQ(out.size(), 300000u);
+  EXPECT_EQ(out.substr(0, 12), "012345678901");
+  EXPECT_EQ(out[99], '\n');
+
+  // From xclip to us; it serves one request, then ends.
+  const std::string small = session_->outDir() + "/" + testTag() + ".small.txt";
+  std::FILE* f = std::fopen(small.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("from xclip \xC3\xA9", f);
+  std::fclose(f);
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-loops", "1", "-i", small}), 0);
+  ASSERT_TRUE(session_->keys({"v"}));
+  expectOutput("paste from xclip \xC3\xA9\n");
+
+  const std::string large = session_->outDir() + "/" + testTag() + ".large.txt";
+  f = std::fopen(large.c_str(), "wb");
+  ASSERT_TRUE(f);
+  for (int i = 0; i < 50000; ++i) std::fputs("abcdefghi\n", f);
+  std::fclose(f);
+  ASSERT_EQ(session_->run({"xclip", "-selection", "clipboard", "-loops", "1", "-i", large}), 0);
+  ASSERT_TRUE(session_->keys({"v"}));
+  expectOutput("paste 500000 abcdefghi\nabcdefghi\nabcdefghi\nabcdefghi\n\n");
+  quitWithEscape();
+}
+
 struct OverlayCase {
   const char* key;
   const char* name;
   std::uint32_t colour;
-  int overX, overY;   // a point of the overlay over the surface, in surface coordinates
+  int overX, overY;      // a point of the overlay over the surface, in surface coordinates
   int besideX, besideY;  // a point of the overlay beside the surface
+  const char* windowType;
 };
 // Test names show the kind (CTest puts the printed value into the name).
 void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
 
-class SdlHostProbeOverlay : public SdlHostProbe, public ::testing::WithParamInterface<OverlayCase> {};
+class X11HostProbeOverlay : public X11HostProbe, public ::testing::WithParamInterface<OverlayCase> {};
 
 // A popup or tooltip shows above its owner, also when the owner is raised;
 // keyboard focus stays with the owner while it shows and comes back to it when it hides (without a window
 // manager X would leave it on the popup, then nowhere), and the owner's pixels
 // under it come back.
-TEST_P(SdlHostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
+TEST_P(X11HostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
   const OverlayCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(startProbe());
   const Point over = at(c.overX, c.overY);
@@ -359,6 +460,17 @@ TEST_P(SdlHostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
   expectPixel(*shot, beside, c.colour, "overlay beside its owner");
   EXPECT_TRUE(waitUntil([&] { return session_->focusedWindow() == window_; }, kEventTimeout))
       << "X focus is on " << session_->focusedWindow().value_or(0) << ", not the owner " << window_;
+
+  // The desktop knows it for what it is, and whose it is.
+  auto overlay = session_->waitForWindow(c.name, probe_->pid(), kEventTimeout);
+  ASSERT_TRUE(overlay);
+  std::string props;
+  ASSERT_EQ(
+      session_->run({"xprop", "-id", std::to_string(*overlay), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"}, &props), 0);
+  EXPECT_NE(props.find(c.windowType), std::string::npos) << props;
+  char ownerId[64];
+  std::snprintf(ownerId, sizeof ownerId, "window id # 0x%lx", window_);
+  EXPECT_NE(props.find(ownerId), std::string::npos) << props;
 
   // Raising the owner must not bury the overlay.
   ASSERT_TRUE(session_->keys({"r"}));
@@ -385,9 +497,10 @@ TEST_P(SdlHostProbeOverlay, ShowsOnTopAndLeavesFocusWithTheOwner) {
   EXPECT_TRUE(linesStartingWith(probe_->output(), "focuslost").empty()) << probe_->output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SdlHostProbeOverlay,
-                         ::testing::Values(OverlayCase{"p", "popup", kPopupColour, 250, 175, 320, 225},
-                                           OverlayCase{"t", "tooltip", kTooltipColour, 80, 190, 80, 210}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, X11HostProbeOverlay,
+    ::testing::Values(OverlayCase{"p", "popup", kPopupColour, 250, 175, 320, 225, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+                      OverlayCase{"t", "tooltip", kTooltipColour, 80, 190, 80, 210, "_NET_WM_WINDOW_TYPE_TOOLTIP"}));
 
 // Without a display to show windows on, the program says so in one line
 // naming the variables that choose one, and ends with status 1.
@@ -398,14 +511,14 @@ struct NoDisplayCase {
 };
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
-class SdlHostNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+class X11HostNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
-TEST_P(SdlHostNoDisplay, SaysSoInOneLineAndExitsWithOne) {
+TEST_P(X11HostNoDisplay, SaysSoInOneLineAndExitsWithOne) {
   const NoDisplayCase& c = GetParam();
   SpawnOptions o;
   o.argv = {DIALORA_HOST_PROBE};
   o.setEnv = c.env;
-  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
   if (c.withSessionDisplay) {
     std::string error;
     auto session = XSession::fromEnvironment(error);
@@ -429,12 +542,13 @@ TEST_P(SdlHostNoDisplay, SaysSoInOneLineAndExitsWithOne) {
   EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environments, SdlHostNoDisplay,
-    ::testing::Values(NoDisplayCase{"NothingSet", {}, false},
-                      NoDisplayCase{"UnreachableServer", {{"DISPLAY", ":9999"}}, false},
-                      NoDisplayCase{"OffscreenDriver", {{"SDL_VIDEODRIVER", "offscreen"}}, false},
-                      NoDisplayCase{"DummyDriverDespiteADisplay", {{"SDL_VIDEODRIVER", "dummy"}}, true}));
+INSTANTIATE_TEST_SUITE_P(Environments, X11HostNoDisplay,
+                         ::testing::Values(NoDisplayCase{"NothingSet", {}, false},
+                                           NoDisplayCase{"UnreachableServer", {{"DISPLAY", ":9999"}}, false},
+                                           NoDisplayCase{"EmptyDisplayName", {{"DISPLAY", ""}}, false},
+                                           NoDisplayCase{
+                                               "UnreadableDisplayName", {{"DISPLAY", "no display here"}}, false},
+                                           NoDisplayCase{"WaylandOnly", {{"WAYLAND_DISPLAY", "wayland-0"}}, false}));
 
 }  // namespace
 }  // namespace dlr::e2e

@@ -1,0 +1,1550 @@
+#include "host/x11/X11Host.h"
+
+#include "host/x11/Beeper.h"
+#include "host/x11/DpiChoice.h"
+#include "host/x11/KeyInput.h"
+#include "host/x11/Selection.h"
+#include "host/x11/X11Keys.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <xcb/render.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+#include <xcb/xcb_renderutil.h>
+#include <xcb/xcb_xrm.h>
+// The XKB binding names a field "explicit", a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace dlr::host {
+namespace {
+
+// X coordinates are 16-bit: keep rectangles well inside.
+constexpr int kMaxCoord = 30000;
+constexpr int kMaxExtent = 16384;
+constexpr int kMaxCursorSide = 256;
+constexpr int kMaxIconSide = 1024;
+// Keeps deadlines from overflowing for "practically forever" timeouts.
+constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
+// How long another client may take to hand over the clipboard, per piece.
+constexpr std::int64_t kSelectionWaitMs = 2000;
+// Pieces of clipboard text larger than this go by INCR.
+constexpr std::size_t kMaxSelectionPiece = std::size_t{1} << 18;
+// Updates up to this many pixels (a needle's sweep, a caret, a list's
+// rows) go through shared memory; whole frames through the socket.
+constexpr std::size_t kStagingPixels = std::size_t{1} << 16;
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+std::string describeVariable(const char* name) {
+  if (!isSet(name)) return std::string(name) + " is unset";
+  return std::string(name) + " is \"" + std::getenv(name) + "\"";
+}
+
+std::string displayVariables() { return describeVariable("DISPLAY") + ", " + describeVariable("WAYLAND_DISPLAY"); }
+
+const char* connectError(int code) {
+  switch (code) {
+    case XCB_CONN_ERROR:
+      return "the server cannot be reached";
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+      return "an extension is missing";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      return "out of memory";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+      return "a request was too long";
+    case XCB_CONN_CLOSED_PARSE_ERR:
+      return "the display name cannot be read";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+      return "the display has no such screen";
+    default:
+      return "the server refused the connection";
+  }
+}
+
+// The end of the program when the display went away: nothing may touch the
+// dead connection any more, and no destructor (the system's windows reach
+// the host) may run, so the process ends here.
+[[noreturn]] void displayLost() {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: lost the connection to the display (%s)\n", program_invocation_short_name,
+               describeVariable("DISPLAY").c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+std::int64_t monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+Rect clampRect(const Rect& r) {
+  return Rect{std::clamp(r.x, -kMaxCoord, kMaxCoord), std::clamp(r.y, -kMaxCoord, kMaxCoord),
+              std::clamp(r.w, 1, kMaxExtent), std::clamp(r.h, 1, kMaxExtent)};
+}
+
+bool validImage(const Image& image, int maxSide) {
+  return image.width > 0 && image.height > 0 && image.width <= maxSide && image.height <= maxSide &&
+         image.argb.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+// Signals that end the session become a Quit event: the handler only wakes
+// the event loop through this pipe.
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+  const int saved = errno;
+  const char byte = 'q';
+  [[maybe_unused]] ssize_t n = write(quitPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void installQuitSignals() {
+  if (quitPipe[0] >= 0) return;
+  if (pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    quitPipe[0] = quitPipe[1] = -1;
+    return;
+  }
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    // A handler the program set itself stays.
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction sa {};
+    sa.sa_handler = &onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+// The locale whose compose sequences apply, as the C library would pick it.
+std::string composeLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (isSet(name)) return std::getenv(name);
+  }
+  return "C";
+}
+
+struct Atoms {
+  xcb_atom_t wmProtocols = 0;
+  xcb_atom_t wmDeleteWindow = 0;
+  xcb_atom_t motifHints = 0;
+  xcb_atom_t clipboard = 0;
+  xcb_atom_t transfer = 0;  // our property for what the clipboard's owner sends
+  x11::SelectionAtoms selection;
+};
+
+struct XSurface {
+  xcb_window_t window = 0;
+  xcb_gcontext_t gc = 0;
+  SurfaceKind kind = SurfaceKind::TopLevel;
+  Rect rect;  // on the screen
+  bool visible = false;
+  bool mapped = false;  // the server said so
+  xcb_window_t parent = 0;
+  // Positions we asked for lately: the server's notices of them may come
+  // after newer requests, and are no news.
+  std::array<std::pair<int, int>, 8> asked{};
+  std::size_t askedNext = 0;
+  void noteAsked(int x, int y) {
+    asked[askedNext] = {x, y};
+    askedNext = (askedNext + 1) % asked.size();
+  }
+  bool wasAsked(int x, int y) const { return std::find(asked.begin(), asked.end(), std::pair{x, y}) != asked.end(); }
+  // The last frame, on the server: the window's background, so that the
+  // server itself repaints what was covered.
+  xcb_pixmap_t pixmap = 0;
+  int pixmapWidth = 0;
+  int pixmapHeight = 0;
+};
+
+class X11Host final : public Host {
+ public:
+  static std::unique_ptr<Host> open(std::string& error);
+
+  X11Host(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber)
+      : c_(connection), screen_(screen), screenNumber_(screenNumber) {}
+  ~X11Host() override;
+  X11Host(const X11Host&) = delete;
+  X11Host& operator=(const X11Host&) = delete;
+
+  bool setUp(std::string& error);
+
+  const char* name() const override { return "x11"; }
+  Size screenSize() const override { return Size{screen_->width_in_pixels, screen_->height_in_pixels}; }
+  int dpi() const override;
+
+  SurfaceId createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) override;
+  void destroySurface(SurfaceId id) override;
+  void setSurfaceRect(SurfaceId id, const Rect& screenRect) override;
+  void showSurface(SurfaceId id, bool visible) override;
+  void raiseSurface(SurfaceId id) override;
+  void setSurfaceTitle(SurfaceId id, const std::string& title) override;
+  void setSurfaceIcon(SurfaceId id, const Image& icon) override;
+  void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
+  void setKeyboardFocus(SurfaceId id) override;
+
+  bool pollEvent(Event& out) override;
+  bool waitEvent(std::int64_t timeoutMs) override;
+  std::int64_t nowMs() override { return monotonicMs(); }
+
+  bool moveByDesktop(SurfaceId id, int x, int y) override;
+  void setCapture(bool on) override;
+  void setCursor(SystemCursor cursor) override;
+  void setCursorImage(const Image& image) override;
+
+  std::string clipboardText() override;
+  void setClipboardText(const std::string& utf8) override;
+
+  void beep() override { beeper_.beep(c_); }
+
+ private:
+  int readDpi() const;
+  XSurface* find(SurfaceId id);
+  SurfaceId surfaceOf(xcb_window_t window) const;
+  void checkConnection() const {
+    if (xcb_connection_has_error(c_)) displayLost();
+  }
+  // Takes what the server has sent, converting it; never blocks.
+  void drain();
+  void handle(xcb_generic_event_t* e);
+  void handleKey(const xcb_key_press_event_t& e, bool down);
+  void handleButton(const xcb_button_press_event_t& e, bool down);
+  void handleFocusOut(const xcb_focus_out_event_t& e);
+  void handleSelectionRequest(const xcb_selection_request_event_t& e);
+  void handlePropertyNotify(const xcb_property_notify_event_t& e);
+  void handleXkb(xcb_generic_event_t* e);
+  void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
+  // Waits for an event that `take` accepts (returns true for), handling
+  // every other one meanwhile; false when the time ran out.
+  bool waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs);
+  bool waitReadable(int timeoutMs);
+  void noteTime(xcb_timestamp_t t) {
+    if (t != XCB_CURRENT_TIME) lastTime_ = t;
+  }
+
+  void setTitleProperties(xcb_window_t window, const std::string& title);
+  void giveFocus(XSurface& s);
+  void restoreFocus(const XSurface* except);
+  void raisePopups();
+  void stackAbove(xcb_window_t window);
+  void grabPointer();
+  xcb_window_t ownerWindow() const;
+
+  void ensurePixmap(XSurface& s, int width, int height);
+  void releasePixmap(XSurface& s);
+  // Sends a rectangle of pixels (rows of `stride` pixels) into a pixmap.
+  void upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
+  bool ensureStaging();
+  void waitForStaging();
+
+  bool ensureKeyboard();
+  bool loadKeymap();
+
+  bool ensureClipboardWindow();
+  void applyCursor(xcb_cursor_t cursor);
+
+  xcb_connection_t* c_;
+  xcb_screen_t* screen_;
+  int screenNumber_;
+  xcb_visualid_t visual_ = 0;
+  std::uint8_t depth_ = 24;
+  xcb_colormap_t colormap_ = 0;
+  xcb_ewmh_connection_t ewmh_{};
+  bool ewmhReady_ = false;
+  Atoms atoms_;
+  mutable int dpi_ = 0;
+  std::string programName_;
+  std::string hostName_;
+
+  std::map<SurfaceId, XSurface> surfaces_;
+  std::unordered_map<xcb_window_t, SurfaceId> byWindow_;
+  SurfaceId nextId_ = 1;
+  SurfaceId focus_ = kNoSurface;       // the system's keyboard focus
+  xcb_window_t xFocus_ = 0;            // ours that X says has focus, or 0
+  std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
+  std::deque<Event> pending_;
+  xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
+  bool captureWanted_ = false;
+  xcb_window_t grabWindow_ = 0;
+  bool pointerKnown_ = false;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  bool managed_ = false;                // a window manager reparented a window of ours
+  int wmMoves_ = 0;                     // the manager moves windows on request: 1 yes, -1 no, 0 not asked yet
+  SurfaceId desktopMove_ = kNoSurface;  // being moved by the window manager
+
+  // Presenting: small updates go through a shared staging buffer (one copy,
+  // no bytes through the socket), large ones and remote displays through
+  // the socket.
+  bool shmWorks_ = false;
+  std::uint8_t shmCompletion_ = 0;  // the completion event's type
+  int stagingId_ = -1;
+  xcb_shm_seg_t stagingSegment_ = 0;
+  std::uint32_t* staging_ = nullptr;
+  std::size_t stagingUsed_ = 0;  // pixels handed to puts not yet completed
+  unsigned stagingPuts_ = 0;     // puts the server has not finished
+  std::size_t maxRequestBytes_ = 0;
+
+  // Keyboard, set up at the first key.
+  bool keyboardTried_ = false;
+  std::uint8_t xkbEvent_ = 0;
+  std::int32_t keyboardDevice_ = -1;
+  xkb_context* xkb_ = nullptr;
+  std::unique_ptr<x11::KeyInput> keys_;
+  std::bitset<256> keysDown_;
+
+  // Clipboard.
+  xcb_window_t clipboardWindow_ = 0;
+  std::optional<x11::SelectionServer> selectionServer_;
+
+  // Cursors.
+  xcb_cursor_context_t* cursorContext_ = nullptr;
+  bool cursorContextTried_ = false;
+  std::array<xcb_cursor_t, 8> systemCursors_{};
+  xcb_cursor_t imageCursor_ = 0;
+  Image imageCursorSource_;
+  xcb_cursor_t currentCursor_ = XCB_NONE;
+
+  x11::Beeper beeper_;
+};
+
+xcb_intern_atom_cookie_t intern(xcb_connection_t* c, const char* name) {
+  return xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t internReply(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+  std::free(reply);
+  return atom;
+}
+
+std::unique_ptr<Host> X11Host::open(std::string& error) {
+  if (!isSet("DISPLAY")) {
+    error = isSet("WAYLAND_DISPLAY") ? "no X display to show windows on (" + displayVariables() +
+                                           "): the program needs an X server; on Wayland that is XWayland"
+                                     : "no display to show windows on: DISPLAY and WAYLAND_DISPLAY are both unset";
+    return nullptr;
+  }
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (const int code = xcb_connection_has_error(c)) {
+    error = "cannot open a display (" + displayVariables() + "): " + connectError(code);
+    xcb_disconnect(c);
+    return nullptr;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  if (!it.rem || !it.data) {
+    error = "cannot open a display (" + displayVariables() + "): the display has no such screen";
+    xcb_disconnect(c);
+    return nullptr;
+  }
+  auto host = std::make_unique<X11Host>(c, it.data, screenNumber);
+  if (!host->setUp(error)) return nullptr;
+  return host;
+}
+
+bool X11Host::setUp(std::string& error) {
+  // What is needed later is asked for now, all at once: one round trip.
+  xcb_prefetch_extension_data(c_, &xcb_shm_id);
+  xcb_prefetch_maximum_request_length(c_);
+  xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c_, &ewmh_);
+  const std::array names{"WM_DELETE_WINDOW",
+                         "_MOTIF_WM_HINTS",
+                         "CLIPBOARD",
+                         "_DIALORA_SELECTION",
+                         "TARGETS",
+                         "MULTIPLE",
+                         "TIMESTAMP",
+                         "TEXT",
+                         "INCR"};
+  std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+  for (std::size_t i = 0; i < names.size(); ++i) cookies[i] = intern(c_, names[i]);
+
+  // A 24-bit true-colour visual whose pixels are ours byte for byte.
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  bool formatOk = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+    if (f.data->depth == 24 && f.data->bits_per_pixel == 32) formatOk = true;
+  }
+  formatOk = formatOk && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem && formatOk && !visual_; xcb_depth_next(&d)) {
+    if (d.data->depth != 24) continue;
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      const xcb_visualtype_t& t = *v.data;
+      if (t._class == XCB_VISUAL_CLASS_TRUE_COLOR && t.red_mask == 0xff0000 && t.green_mask == 0xff00 &&
+          t.blue_mask == 0xff) {
+        if (!visual_ || t.visual_id == screen_->root_visual) visual_ = t.visual_id;
+      }
+    }
+  }
+
+  ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
+  const std::array<xcb_atom_t*, names.size()> targets{
+      &atoms_.wmDeleteWindow,    &atoms_.motifHints,         &atoms_.clipboard,           &atoms_.transfer,
+      &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp, &atoms_.selection.text,
+      &atoms_.selection.incr};
+  for (std::size_t i = 0; i < names.size(); ++i) *targets[i] = internReply(c_, cookies[i]);
+  checkConnection();
+  if (!ewmhReady_) {
+    error = "cannot open a display (" + displayVariables() + "): the server does not answer";
+    return false;
+  }
+  if (!visual_) {
+    error = "cannot show windows on this display (" + displayVariables() + "): it has no 24-bit true-colour visual";
+    return false;
+  }
+  depth_ = 24;
+  if (visual_ != screen_->root_visual) {
+    colormap_ = xcb_generate_id(c_);
+    xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen_->root, visual_);
+  }
+  atoms_.wmProtocols = ewmh_.WM_PROTOCOLS;
+  atoms_.selection.utf8String = ewmh_.UTF8_STRING;
+  atoms_.selection.string = XCB_ATOM_STRING;
+  atoms_.selection.atom = XCB_ATOM_ATOM;
+  atoms_.selection.integer = XCB_ATOM_INTEGER;
+
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
+  shmWorks_ = shm && shm->present;
+  if (shmWorks_) shmCompletion_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
+
+  programName_ = program_invocation_short_name;
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) == 0) hostName_ = name;
+  installQuitSignals();
+  return true;
+}
+
+X11Host::~X11Host() {
+  if (!xcb_connection_has_error(c_)) {
+    for (auto& [id, s] : surfaces_) {
+      releasePixmap(s);
+      xcb_free_gc(c_, s.gc);
+      xcb_destroy_window(c_, s.window);
+    }
+    if (staging_) xcb_shm_detach(c_, stagingSegment_);
+    for (xcb_cursor_t cursor : systemCursors_) {
+      if (cursor) xcb_free_cursor(c_, cursor);
+    }
+    if (imageCursor_) xcb_free_cursor(c_, imageCursor_);
+    if (clipboardWindow_) xcb_destroy_window(c_, clipboardWindow_);
+    xcb_flush(c_);
+  }
+  keys_.reset();
+  if (xkb_) xkb_context_unref(xkb_);
+  if (cursorContext_) xcb_cursor_context_free(cursorContext_);
+  if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+  xcb_disconnect(c_);
+  if (staging_) shmdt(staging_);
+}
+
+// Read once: the system asks on every metric, and a change of the desktop's
+// scale takes effect at the next start.
+int X11Host::dpi() const {
+  if (dpi_ == 0) dpi_ = readDpi();
+  return dpi_;
+}
+
+int X11Host::readDpi() const {
+  x11::DpiSources sources;
+  std::string xft;
+  if (xcb_xrm_database_t* db = xcb_xrm_database_from_resource_manager(c_, screen_)) {
+    char* value = nullptr;
+    if (xcb_xrm_resource_get_string(db, "Xft.dpi", nullptr, &value) == 0 && value) {
+      xft = value;
+      sources.xftDpi = xft;
+    }
+    std::free(value);
+    xcb_xrm_database_free(db);
+  }
+  checkConnection();
+  if (isSet("GDK_SCALE")) sources.gdkScale = std::getenv("GDK_SCALE");
+  sources.screenWidthPx = screen_->width_in_pixels;
+  sources.screenWidthMm = screen_->width_in_millimeters;
+  return x11::chooseDpi(sources);
+}
+
+XSurface* X11Host::find(SurfaceId id) {
+  auto it = surfaces_.find(id);
+  return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+SurfaceId X11Host::surfaceOf(xcb_window_t window) const {
+  auto it = byWindow_.find(window);
+  return it == byWindow_.end() ? kNoSurface : it->second;
+}
+
+void X11Host::setTitleProperties(xcb_window_t window, const std::string& title) {
+  const std::string latin1 = x11::utf8ToLatin1(title);
+  xcb_icccm_set_wm_name(c_, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()), latin1.data());
+  xcb_ewmh_set_wm_name(&ewmh_, window, static_cast<std::uint32_t>(title.size()), title.data());
+}
+
+SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) {
+  if (kind != SurfaceKind::TopLevel && kind != SurfaceKind::Popup && kind != SurfaceKind::Tooltip) return kNoSurface;
+  if (nextId_ == kNoSurface) return kNoSurface;  // every id handed out once already
+  checkConnection();
+  const Rect r = clampRect(screenRect);
+  const bool popup = kind != SurfaceKind::TopLevel;
+  const xcb_window_t window = xcb_generate_id(c_);
+  // No exposures: the window's background is its last frame, and the
+  // server repaints it by itself.
+  std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                         XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+  if (kind == SurfaceKind::TopLevel) {
+    events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
+  }
+  // In the order of the value mask's bits.
+  std::vector<std::uint32_t> values;
+  std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL;
+  values.push_back(XCB_BACK_PIXMAP_NONE);  // no flash of a background before the first frame
+  values.push_back(0);
+  if (popup) {
+    mask |= XCB_CW_OVERRIDE_REDIRECT | XCB_CW_SAVE_UNDER;
+    values.push_back(1);
+    values.push_back(1);
+  }
+  mask |= XCB_CW_EVENT_MASK;
+  values.push_back(events);
+  if (colormap_) {
+    mask |= XCB_CW_COLORMAP;
+    values.push_back(colormap_);
+  }
+  if (currentCursor_ != XCB_NONE) {
+    mask |= XCB_CW_CURSOR;
+    values.push_back(currentCursor_);
+  }
+  xcb_create_window(c_, depth_, window, screen_->root, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                    static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    visual_, mask, values.data());
+
+  setTitleProperties(window, title);
+  // Instance and class: the program's name, as the desktop entry says.
+  std::string wmClass = programName_ + '\0' + programName_ + '\0';
+  xcb_icccm_set_wm_class(c_, window, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+  xcb_ewmh_set_wm_pid(&ewmh_, window, static_cast<std::uint32_t>(getpid()));
+  if (!hostName_.empty()) {
+    xcb_icccm_set_wm_client_machine(c_, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(hostName_.size()),
+                                    hostName_.data());
+  }
+  xcb_atom_t type = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+  if (kind == SurfaceKind::Popup) type = ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU;
+  if (kind == SurfaceKind::Tooltip) type = ewmh_._NET_WM_WINDOW_TYPE_TOOLTIP;
+  xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
+  if (kind == SurfaceKind::TopLevel) {
+    xcb_icccm_set_wm_protocols(c_, window, atoms_.wmProtocols, 1, &atoms_.wmDeleteWindow);
+    // No decoration: the system draws its own caption and frame.
+    const std::array<std::uint32_t, 5> motif{2, 0, 0, 0, 0};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atoms_.motifHints, atoms_.motifHints, 32, motif.size(),
+                        motif.data());
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_set_wm_hints(c_, window, &hints);
+    // Where the system put it, not where a window manager would.
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, r.x, r.y);
+    xcb_icccm_size_hints_set_size(&size, 1, r.w, r.h);
+    xcb_icccm_set_wm_normal_hints(c_, window, &size);
+  }
+  const xcb_gcontext_t gc = xcb_generate_id(c_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c_, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+
+  const SurfaceId id = nextId_++;
+  XSurface& s = surfaces_[id];
+  s.window = window;
+  s.gc = gc;
+  s.kind = kind;
+  s.rect = r;
+  s.asked.fill({r.x, r.y});
+  s.parent = screen_->root;
+  byWindow_[window] = id;
+  return id;
+}
+
+void X11Host::destroySurface(SurfaceId id) {
+  XSurface* s = find(id);
+  if (!s) return;
+  checkConnection();
+  const bool wasVisible = s->visible;
+  const xcb_window_t window = s->window;
+  releasePixmap(*s);
+  xcb_free_gc(c_, s->gc);
+  byWindow_.erase(window);
+  std::erase(popupOrder_, id);
+  if (grabWindow_ == window) {
+    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    grabWindow_ = 0;
+  }
+  if (xFocus_ == window) xFocus_ = 0;
+  surfaces_.erase(id);
+  if (focus_ == id) focus_ = kNoSurface;
+  xcb_destroy_window(c_, window);
+  if (wasVisible) restoreFocus(nullptr);
+  if (captureWanted_ && !grabWindow_) grabPointer();
+  xcb_flush(c_);
+}
+
+void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
+  XSurface* s = find(id);
+  if (!s) return;
+  checkConnection();
+  const Rect r = clampRect(screenRect);
+  std::uint16_t mask = 0;
+  std::array<std::uint32_t, 4> values{};
+  std::size_t n = 0;
+  if (r.x != s->rect.x || r.y != s->rect.y) {
+    s->noteAsked(r.x, r.y);
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    values[n++] = static_cast<std::uint32_t>(r.x);
+    values[n++] = static_cast<std::uint32_t>(r.y);
+  }
+  if (r.w != s->rect.w || r.h != s->rect.h) {
+    mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    values[n++] = static_cast<std::uint32_t>(r.w);
+    values[n++] = static_cast<std::uint32_t>(r.h);
+  }
+  s->rect = r;
+  if (!mask) return;
+  xcb_configure_window(c_, s->window, mask, values.data());
+  xcb_flush(c_);
+}
+
+xcb_window_t X11Host::ownerWindow() const {
+  auto it = surfaces_.find(focus_);
+  if (it != surfaces_.end() && it->second.kind == SurfaceKind::TopLevel) return it->second.window;
+  for (const auto& [id, s] : surfaces_) {
+    if (s.kind == SurfaceKind::TopLevel && s.visible) return s.window;
+  }
+  return XCB_NONE;
+}
+
+void X11Host::stackAbove(xcb_window_t window) {
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
+void X11Host::showSurface(SurfaceId id, bool visible) {
+  XSurface* s = find(id);
+  if (!s) return;
+  checkConnection();
+  if (visible == s->visible) {
+    if (visible && s->kind != SurfaceKind::TopLevel) raisePopups();
+    xcb_flush(c_);
+    return;
+  }
+  s->visible = visible;
+  if (visible) {
+    if (s->kind == SurfaceKind::TopLevel) {
+      xcb_map_window(c_, s->window);
+      if (focus_ == id) {
+        giveFocus(*s);
+      } else {
+        raisePopups();
+      }
+    } else {
+      std::erase(popupOrder_, id);
+      popupOrder_.push_back(id);
+      if (const xcb_window_t owner = ownerWindow()) xcb_icccm_set_wm_transient_for(c_, s->window, owner);
+      // Override-redirect: mapped where and as it is, and X leaves the
+      // keyboard focus with the owner.
+      stackAbove(s->window);
+      xcb_map_window(c_, s->window);
+      raisePopups();
+    }
+  } else {
+    xcb_unmap_window(c_, s->window);
+    s->mapped = false;
+    std::erase(popupOrder_, id);
+    if (grabWindow_ == s->window) {
+      grabWindow_ = 0;
+      if (captureWanted_) grabPointer();
+    }
+    // Hiding the focused X window leaves focus nowhere.
+    restoreFocus(s);
+  }
+  xcb_flush(c_);
+}
+
+void X11Host::raiseSurface(SurfaceId id) {
+  XSurface* s = find(id);
+  if (!s || !s->visible) return;
+  checkConnection();
+  if (s->kind == SurfaceKind::TopLevel) {
+    stackAbove(s->window);
+    if (managed_ && ewmhReady_) {
+      xcb_ewmh_request_change_active_window(&ewmh_, screenNumber_, s->window, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL,
+                                            lastTime_, XCB_NONE);
+    }
+  } else {
+    std::erase(popupOrder_, id);
+    popupOrder_.push_back(id);
+  }
+  raisePopups();
+  xcb_flush(c_);
+}
+
+void X11Host::setSurfaceTitle(SurfaceId id, const std::string& title) {
+  XSurface* s = find(id);
+  if (!s) return;
+  checkConnection();
+  setTitleProperties(s->window, title);
+  xcb_flush(c_);
+}
+
+void X11Host::setSurfaceIcon(SurfaceId id, const Image& icon) {
+  XSurface* s = find(id);
+  if (!s || !validImage(icon, kMaxIconSide)) return;
+  checkConnection();
+  const std::size_t count = static_cast<std::size_t>(icon.width) * icon.height;
+  std::vector<std::uint32_t> data;
+  data.reserve(count + 2);
+  data.push_back(static_cast<std::uint32_t>(icon.width));
+  data.push_back(static_cast<std::uint32_t>(icon.height));
+  data.insert(data.end(), icon.argb.begin(), icon.argb.begin() + static_cast<std::ptrdiff_t>(count));
+  xcb_ewmh_set_wm_icon(&ewmh_, XCB_PROP_MODE_REPLACE, s->window, static_cast<std::uint32_t>(data.size()), data.data());
+  xcb_flush(c_);
+}
+
+// ---- presenting ------------------------------------------------------------
+
+void X11Host::releasePixmap(XSurface& s) {
+  if (s.pixmap && !xcb_connection_has_error(c_)) xcb_free_pixmap(c_, s.pixmap);
+  s.pixmap = 0;
+  s.pixmapWidth = s.pixmapHeight = 0;
+}
+
+void X11Host::ensurePixmap(XSurface& s, int width, int height) {
+  if (s.pixmap && s.pixmapWidth == width && s.pixmapHeight == height) return;
+  releasePixmap(s);
+  s.pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, depth_, s.pixmap, s.window, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height));
+  s.pixmapWidth = width;
+  s.pixmapHeight = height;
+}
+
+bool X11Host::ensureStaging() {
+  if (staging_) return true;
+  if (!shmWorks_) return false;
+  shmWorks_ = false;  // until it works
+  const int id = shmget(IPC_PRIVATE, kStagingPixels * 4, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+  // Read-only for the server. A remote server cannot reach our memory: the
+  // failure turns shared memory off for good.
+  const xcb_shm_seg_t segment = xcb_generate_id(c_);
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  checkConnection();
+  shmctl(id, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
+  if (error) {
+    std::free(error);
+    shmdt(memory);
+    return false;
+  }
+  stagingId_ = id;
+  stagingSegment_ = segment;
+  staging_ = static_cast<std::uint32_t*>(memory);
+  shmWorks_ = true;
+  return true;
+}
+
+void X11Host::waitForStaging() {
+  if (stagingPuts_ > 0) {
+    const xcb_shm_seg_t segment = stagingSegment_;
+    // handle() counts the completions down; this waits for the last.
+    while (stagingPuts_ > 0) {
+      if (!waitFor(
+              [&](xcb_generic_event_t* e) {
+                return (e->response_type & 0x7f) == shmCompletion_ &&
+                       reinterpret_cast<xcb_shm_completion_event_t*>(e)->shmseg == segment;
+              },
+              kSelectionWaitMs)) {
+        break;  // the server is stuck; overwriting a put is the lesser harm
+      }
+      --stagingPuts_;
+    }
+  }
+  stagingPuts_ = 0;
+  stagingUsed_ = 0;
+}
+
+void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    std::uint32_t* to = staging_ + stagingUsed_;
+    for (int row = 0; row < h; ++row) {
+      std::memcpy(to + static_cast<std::size_t>(row) * w, pixels + static_cast<std::size_t>(y + row) * stride + x,
+                  rowBytes);
+    }
+    xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, stagingSegment_,
+                      static_cast<std::uint32_t>(stagingUsed_ * 4));
+    stagingUsed_ += count;
+    ++stagingPuts_;
+    return;
+  }
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  std::vector<std::uint32_t> rows;
+  for (int top = y; top < y + h; top += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, y + h - top);
+    const std::uint32_t* from = pixels + static_cast<std::size_t>(top) * stride + x;
+    if (w != stride) {
+      rows.resize(static_cast<std::size_t>(w) * n);
+      for (int row = 0; row < n; ++row) {
+        std::memcpy(rows.data() + static_cast<std::size_t>(row) * w, from + static_cast<std::size_t>(row) * stride,
+                    rowBytes);
+      }
+      from = rows.data();
+    }
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
+                  static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(static_cast<std::size_t>(n) * rowBytes),
+                  reinterpret_cast<const std::uint8_t*>(from));
+  }
+}
+
+void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) {
+  XSurface* s = find(id);
+  if (!s || !pixels || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) return;
+  checkConnection();
+  const bool fresh = !(s->pixmap && s->pixmapWidth == width && s->pixmapHeight == height);
+  ensurePixmap(*s, width, height);
+  auto show = [&](int x, int y, int w, int h) {
+    upload(*s, pixels, width, x, y, w, h);
+    // The window shows its background there: the new pixels.
+    xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                   static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h));
+  };
+  if (fresh) {
+    upload(*s, pixels, width, 0, 0, width, height);
+    xcb_change_window_attributes(c_, s->window, XCB_CW_BACK_PIXMAP, &s->pixmap);
+    xcb_clear_area(c_, 0, s->window, 0, 0, 0, 0);
+  } else {
+    for (const Rect& r : dirty) {
+      const int x0 = std::max(0, r.x);
+      const int y0 = std::max(0, r.y);
+      const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
+      const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
+      if (x1 > x0 && y1 > y0) show(x0, y0, x1 - x0, y1 - y0);
+    }
+  }
+  xcb_flush(c_);
+}
+
+// ---- focus and stacking ----------------------------------------------------
+
+void X11Host::giveFocus(XSurface& s) {
+  if (!s.visible) return;
+  // Fails harmlessly while a window manager has not mapped it yet; the
+  // focus is given again once it shows (MapNotify).
+  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, s.window, XCB_CURRENT_TIME);
+  raisePopups();
+}
+
+void X11Host::restoreFocus(const XSurface* except) {
+  XSurface* f = find(focus_);
+  if (f && f != except && f->visible) {
+    giveFocus(*f);
+  } else {
+    raisePopups();
+  }
+}
+
+void X11Host::raisePopups() {
+  for (SurfaceId id : popupOrder_) {
+    XSurface* p = find(id);
+    if (p && p->visible) stackAbove(p->window);
+  }
+}
+
+void X11Host::setKeyboardFocus(SurfaceId id) {
+  if (id == kNoSurface) {
+    focus_ = kNoSurface;
+    return;
+  }
+  XSurface* s = find(id);
+  if (!s) return;
+  checkConnection();
+  focus_ = id;
+  // Popups and tooltips never take X focus: keys reach the system through
+  // their top-level, and the system routes them.
+  if (s->kind != SurfaceKind::TopLevel) return;
+  if (s->visible && xFocus_ != s->window) {
+    giveFocus(*s);
+    xcb_flush(c_);
+  }
+}
+
+// ---- pointer ---------------------------------------------------------------
+
+void X11Host::grabPointer() {
+  xcb_window_t window = XCB_NONE;
+  if (XSurface* f = find(focus_); f && f->visible && f->mapped) window = f->window;
+  for (auto& [id, s] : surfaces_) {
+    if (window == XCB_NONE && s.visible && s.mapped) window = s.window;
+  }
+  if (window == XCB_NONE) return;  // again when one shows
+  // Events over our windows go to them as usual, the rest to this one; the
+  // reply is not waited for.
+  const auto cookie =
+      xcb_grab_pointer(c_, 1, window,
+                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                           XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW,
+                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  xcb_discard_reply(c_, cookie.sequence);
+  grabWindow_ = window;
+}
+
+void X11Host::setCapture(bool on) {
+  checkConnection();
+  captureWanted_ = on;
+  if (on) {
+    grabPointer();
+  } else {
+    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    grabWindow_ = 0;
+  }
+  xcb_flush(c_);
+}
+
+bool X11Host::moveByDesktop(SurfaceId id, int x, int y) {
+  XSurface* s = find(id);
+  if (!s || s->kind != SurfaceKind::TopLevel || !s->visible || !managed_) return false;
+  checkConnection();
+  if (wmMoves_ == 0) {
+    xcb_ewmh_get_atoms_reply_t supported{};
+    wmMoves_ = -1;
+    if (xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, screenNumber_), &supported, nullptr)) {
+      for (std::uint32_t i = 0; i < supported.atoms_len; ++i) {
+        if (supported.atoms[i] == ewmh_._NET_WM_MOVERESIZE) wmMoves_ = 1;
+      }
+      xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    checkConnection();
+  }
+  if (wmMoves_ < 0) return false;
+  // The manager grabs the pointer itself: ours (the button's) must go.
+  xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+  grabWindow_ = 0;
+  xcb_ewmh_request_wm_moveresize(&ewmh_, screenNumber_, s->window, x, y, XCB_EWMH_WM_MOVERESIZE_MOVE,
+                                 XCB_BUTTON_INDEX_1, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+  xcb_flush(c_);
+  desktopMove_ = id;
+  // The manager takes the button's release too: the system sees it here.
+  pushPointer(EventType::ButtonUp, id, x, y, Button::Left, 0, 0);
+  return true;
+}
+
+void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel,
+                          std::uint32_t mods) {
+  if (type == EventType::PointerMove && pointerKnown_ && x == pointerX_ && y == pointerY_) return;
+  pointerKnown_ = true;
+  pointerX_ = x;
+  pointerY_ = y;
+  Event ev;
+  ev.type = type;
+  ev.surface = surface;
+  ev.x = x;
+  ev.y = y;
+  ev.button = button;
+  ev.wheel = wheel;
+  ev.mods = mods;
+  pending_.push_back(std::move(ev));
+}
+
+void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
+  noteTime(e.time);
+  const SurfaceId surface = surfaceOf(e.event);
+  const std::uint32_t mods = x11::modifiersFromState(e.state);
+  switch (e.detail) {
+    case 1:
+    case 2:
+    case 3:
+      pushPointer(down ? EventType::ButtonDown : EventType::ButtonUp, surface, e.root_x, e.root_y,
+                  static_cast<Button>(e.detail), 0, mods);
+      break;
+    case 4:
+    case 5:
+      if (down) pushPointer(EventType::Wheel, surface, e.root_x, e.root_y, Button::Left, e.detail == 4 ? 1 : -1, mods);
+      break;
+    default:
+      break;  // sideways scrolling and extra buttons have no event of ours
+  }
+}
+
+// ---- cursors ---------------------------------------------------------------
+
+void X11Host::applyCursor(xcb_cursor_t cursor) {
+  if (cursor == currentCursor_) return;
+  currentCursor_ = cursor;
+  for (auto& [id, s] : surfaces_) xcb_change_window_attributes(c_, s.window, XCB_CW_CURSOR, &cursor);
+  xcb_flush(c_);
+}
+
+void X11Host::setCursor(SystemCursor cursor) {
+  checkConnection();
+  const auto index = static_cast<std::size_t>(cursor);
+  if (index >= systemCursors_.size()) return;
+  if (!systemCursors_[index]) {
+    if (!cursorContextTried_) {
+      cursorContextTried_ = true;
+      if (xcb_cursor_context_new(c_, screen_, &cursorContext_) < 0) cursorContext_ = nullptr;
+    }
+    if (!cursorContext_) return;
+    // The theme's names, with the core cursor font's as the fallback.
+    static constexpr std::array<const char*, 8> kNames{"left_ptr", "xterm", "watch",          "crosshair",
+                                                       "hand2",    "fleur", "crossed_circle", "question_arrow"};
+    const xcb_cursor_t loaded = xcb_cursor_load_cursor(cursorContext_, kNames[index]);
+    if (loaded == XCB_NONE) return;
+    systemCursors_[index] = loaded;
+  }
+  applyCursor(systemCursors_[index]);
+}
+
+void X11Host::setCursorImage(const Image& image) {
+  if (!validImage(image, kMaxCursorSide)) return;
+  checkConnection();
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  const int hotX = std::clamp(image.hotX, 0, image.width - 1);
+  const int hotY = std::clamp(image.hotY, 0, image.height - 1);
+  // The system sets the cursor on every pointer move: reuse an unchanged one.
+  if (imageCursor_ && imageCursorSource_.width == image.width && imageCursorSource_.height == image.height &&
+      imageCursorSource_.hotX == hotX && imageCursorSource_.hotY == hotY &&
+      std::equal(image.argb.begin(), image.argb.begin() + static_cast<std::ptrdiff_t>(count),
+                 imageCursorSource_.argb.begin())) {
+    applyCursor(imageCursor_);
+    return;
+  }
+  const xcb_render_query_pict_formats_reply_t* formats = xcb_render_util_query_formats(c_);
+  const xcb_render_pictforminfo_t* argb =
+      formats ? xcb_render_util_find_standard_format(formats, XCB_PICT_STANDARD_ARGB_32) : nullptr;
+  if (!argb) return;
+  // The render extension takes premultiplied alpha.
+  std::vector<std::uint32_t> premultiplied(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t p = image.argb[i];
+    const std::uint32_t a = p >> 24;
+    auto channel = [&](int shift) { return (((p >> shift) & 0xff) * a + 127) / 255; };
+    premultiplied[i] = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  }
+  const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, 32, pixmap, screen_->root, static_cast<std::uint16_t>(image.width),
+                    static_cast<std::uint16_t>(image.height));
+  const xcb_gcontext_t gc = xcb_generate_id(c_);
+  xcb_create_gc(c_, gc, pixmap, 0, nullptr);
+  xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(image.width),
+                static_cast<std::uint16_t>(image.height), 0, 0, 0, 32,
+                static_cast<std::uint32_t>(premultiplied.size() * 4),
+                reinterpret_cast<const std::uint8_t*>(premultiplied.data()));
+  const xcb_render_picture_t picture = xcb_generate_id(c_);
+  xcb_render_create_picture(c_, picture, pixmap, argb->id, 0, nullptr);
+  const xcb_cursor_t cursor = xcb_generate_id(c_);
+  xcb_render_create_cursor(c_, cursor, picture, static_cast<std::uint16_t>(hotX), static_cast<std::uint16_t>(hotY));
+  xcb_render_free_picture(c_, picture);
+  xcb_free_gc(c_, gc);
+  xcb_free_pixmap(c_, pixmap);
+  applyCursor(cursor);
+  if (imageCursor_) xcb_free_cursor(c_, imageCursor_);
+  imageCursor_ = cursor;
+  imageCursorSource_.width = image.width;
+  imageCursorSource_.height = image.height;
+  imageCursorSource_.hotX = hotX;
+  imageCursorSource_.hotY = hotY;
+  imageCursorSource_.argb.assign(image.argb.begin(), image.argb.begin() + static_cast<std::ptrdiff_t>(count));
+  xcb_flush(c_);
+}
+
+// ---- keyboard --------------------------------------------------------------
+
+bool X11Host::loadKeymap() {
+  xkb_keymap* keymap = xkb_x11_keymap_new_from_device(xkb_, c_, keyboardDevice_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (!keymap) return false;
+  xkb_state* state = xkb_x11_state_new_from_device(keymap, c_, keyboardDevice_);
+  if (!state) {
+    xkb_keymap_unref(keymap);
+    return false;
+  }
+  if (keys_) {
+    keys_->replace(keymap, state);
+  } else {
+    xkb_context* context = xkb_;
+    keys_ = std::make_unique<x11::KeyInput>(keymap, state, [context]() {
+      return xkb_compose_table_new_from_locale(context, composeLocale().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+    });
+  }
+  xkb_state_unref(state);
+  xkb_keymap_unref(keymap);
+  return true;
+}
+
+// The keymap is fetched at the first key: programs that are never typed
+// into, and every start-up, go without it.
+bool X11Host::ensureKeyboard() {
+  if (keyboardTried_) return keys_ != nullptr;
+  keyboardTried_ = true;
+  std::uint8_t firstEvent = 0;
+  if (!xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr)) {
+    checkConnection();
+    return false;
+  }
+  xkbEvent_ = firstEvent;
+  keyboardDevice_ = xkb_x11_get_core_keyboard_device_id(c_);
+  xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (keyboardDevice_ < 0 || !xkb_ || !loadKeymap()) {
+    checkConnection();
+    return false;
+  }
+  // A held key repeats as presses alone, not release-press pairs.
+  const std::uint32_t repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  xcb_discard_reply(c_, xcb_xkb_per_client_flags(c_, XCB_XKB_ID_USE_CORE_KBD, repeat, repeat, 0, 0, 0).sequence);
+  // Told when the desktop switches keymaps.
+  const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+  xcb_xkb_select_events(c_, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
+  xcb_flush(c_);
+  return true;
+}
+
+void X11Host::handleXkb(xcb_generic_event_t* e) {
+  const auto xkbType = reinterpret_cast<const std::uint8_t*>(e)[1];
+  if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) loadKeymap();
+}
+
+void X11Host::handleKey(const xcb_key_press_event_t& e, bool down) {
+  noteTime(e.time);
+  if (!ensureKeyboard()) return;
+  // The event's own state decides (the server's, as of this key): modifiers,
+  // locks and the layout group of this key's moment.
+  const std::uint32_t group = (e.state >> 13) & 3u;
+  keys_->setState(e.state & 0xffu, 0, 0, 0, 0, static_cast<std::int32_t>(group));
+  std::uint32_t mods = x11::modifiersFromState(e.state);
+  const bool repeat = down && keysDown_.test(e.detail);
+  keysDown_.set(e.detail, down);
+  x11::KeyInput::Key key = down ? keys_->press(e.detail, mods) : keys_->release(e.detail);
+  // A modifier key's own event carries its modifier while it is down.
+  if (const std::uint32_t own = x11::modifierOfKeysym(key.keysym)) mods = down ? (mods | own) : (mods & ~own);
+  SurfaceId surface = focus_ != kNoSurface ? focus_ : surfaceOf(e.event);
+  if (key.vk != 0) {
+    Event ev;
+    ev.type = down ? EventType::KeyDown : EventType::KeyUp;
+    ev.surface = surface;
+    ev.vk = key.vk;
+    ev.repeat = repeat;
+    ev.mods = mods;
+    pending_.push_back(std::move(ev));
+  }
+  if (!key.text.empty()) {
+    Event ev;
+    ev.type = EventType::Text;
+    ev.surface = surface;
+    ev.mods = mods;
+    ev.text = std::move(key.text);
+    pending_.push_back(std::move(ev));
+  }
+}
+
+// ---- events ----------------------------------------------------------------
+
+void X11Host::handleFocusOut(const xcb_focus_out_event_t& e) {
+  if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) return;
+  if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR || e.detail == XCB_NOTIFY_DETAIL_POINTER) return;
+  if (xFocus_ == e.event) xFocus_ = 0;
+  // Our own focus moves (a dialog closing, its owner taking focus back) are
+  // already done on the server: ask where focus is now.
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+  checkConnection();
+  const xcb_window_t now = reply ? reply->focus : XCB_NONE;
+  std::free(reply);
+  if (surfaceOf(now) != kNoSurface) return;
+  const SurfaceId surface = surfaceOf(e.event);
+  if (surface == kNoSurface) return;
+  Event ev;
+  ev.type = EventType::FocusLost;
+  ev.surface = surface;
+  pending_.push_back(std::move(ev));
+}
+
+void X11Host::handle(xcb_generic_event_t* e) {
+  const std::uint8_t type = e->response_type & 0x7f;
+  if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
+  if (shmCompletion_ && type == shmCompletion_) {
+    const auto* done = reinterpret_cast<xcb_shm_completion_event_t*>(e);
+    if (done->shmseg == stagingSegment_ && stagingPuts_ > 0 && --stagingPuts_ == 0) stagingUsed_ = 0;
+    return;
+  }
+  if (xkbEvent_ && type == xkbEvent_) {
+    handleXkb(e);
+    return;
+  }
+  switch (type) {
+    case XCB_MOTION_NOTIFY: {
+      const auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+      desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
+      noteTime(m->time);
+      pushPointer(EventType::PointerMove, surfaceOf(m->event), m->root_x, m->root_y, Button::Left, 0,
+                  x11::modifiersFromState(m->state));
+      break;
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+      // Where the pointer went, exactly: leaving tells the system it is outside.
+      const auto* m = reinterpret_cast<xcb_enter_notify_event_t*>(e);
+      pushPointer(EventType::PointerMove, surfaceOf(m->event), m->root_x, m->root_y, Button::Left, 0,
+                  x11::modifiersFromState(m->state));
+      break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+      desktopMove_ = kNoSurface;
+      handleButton(*reinterpret_cast<xcb_button_press_event_t*>(e), type == XCB_BUTTON_PRESS);
+      break;
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+      handleKey(*reinterpret_cast<xcb_key_press_event_t*>(e), type == XCB_KEY_PRESS);
+      break;
+    case XCB_FOCUS_IN: {
+      const auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
+      if (f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB) break;
+      if (surfaceOf(f->event) != kNoSurface) xFocus_ = f->event;
+      keysDown_.reset();  // keys released elsewhere were never seen going up
+      break;
+    }
+    case XCB_FOCUS_OUT:
+      handleFocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(e));
+      break;
+    case XCB_MAP_NOTIFY: {
+      const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+      XSurface* s = find(surfaceOf(m->window));
+      if (!s) break;
+      s->mapped = true;
+      if (s->kind == SurfaceKind::TopLevel && focus_ == surfaceOf(m->window) && xFocus_ != s->window) giveFocus(*s);
+      if (captureWanted_ && !grabWindow_) grabPointer();
+      xcb_flush(c_);
+      break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      const auto* u = reinterpret_cast<xcb_unmap_notify_event_t*>(e);
+      if (XSurface* s = find(surfaceOf(u->window))) s->mapped = false;
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
+      if (XSurface* s = find(surfaceOf(r->window))) {
+        s->parent = r->parent;
+        if (r->parent != screen_->root) managed_ = true;
+      }
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+      XSurface* s = find(surfaceOf(c->window));
+      if (!s) break;
+      // Positions are the root's only without a frame around, or when a
+      // window manager says where the frame put us.
+      if (s->parent == screen_->root || (c->response_type & 0x80)) {
+        const bool moved = c->x != s->rect.x || c->y != s->rect.y;
+        s->rect.x = c->x;
+        s->rect.y = c->y;
+        // Where the window manager put it (its move on our behalf, its own
+        // placement) is news to the system; notices of the system's own
+        // moves may come late and must not pull the window back.
+        const SurfaceId id = surfaceOf(c->window);
+        if (moved && (desktopMove_ == id || !s->wasAsked(c->x, c->y))) {
+          Event ev;
+          ev.type = EventType::Moved;
+          ev.surface = id;
+          ev.x = c->x;
+          ev.y = c->y;
+          pending_.push_back(std::move(ev));
+        }
+      }
+      s->rect.w = c->width;
+      s->rect.h = c->height;
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      // A window that another client destroyed is asked to close, as a
+      // close from the desktop would; what is still sent to it goes nowhere.
+      const auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
+      auto it = byWindow_.find(d->window);
+      if (it == byWindow_.end()) {
+        if (selectionServer_) selectionServer_->forgetWindow(d->window);  // a requestor gone mid-transfer
+        break;
+      }
+      Event ev;
+      ev.type = EventType::CloseRequest;
+      ev.surface = it->second;
+      byWindow_.erase(it);
+      if (XSurface* s = find(ev.surface)) {
+        s->visible = false;
+        s->mapped = false;
+        if (grabWindow_ == d->window) grabWindow_ = 0;
+        if (xFocus_ == d->window) xFocus_ = 0;
+      }
+      pending_.push_back(std::move(ev));
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+      if (m->type == atoms_.wmProtocols && m->format == 32 && m->data.data32[0] == atoms_.wmDeleteWindow) {
+        const SurfaceId id = surfaceOf(m->window);
+        if (id == kNoSurface) break;
+        Event ev;
+        ev.type = EventType::CloseRequest;
+        ev.surface = id;
+        pending_.push_back(std::move(ev));
+      }
+      break;
+    }
+    case XCB_SELECTION_REQUEST:
+      handleSelectionRequest(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+      break;
+    case XCB_SELECTION_CLEAR:
+      if (selectionServer_) selectionServer_->lose();
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      handlePropertyNotify(*reinterpret_cast<xcb_property_notify_event_t*>(e));
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Host::drain() {
+  while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+    handle(e);
+    std::free(e);
+  }
+  checkConnection();
+}
+
+bool X11Host::pollEvent(Event& out) {
+  if (pending_.empty()) drain();
+  if (pending_.empty()) return false;
+  out = std::move(pending_.front());
+  pending_.pop_front();
+  return true;
+}
+
+bool X11Host::waitReadable(int timeoutMs) {
+  std::array<pollfd, 2> fds{pollfd{xcb_get_file_descriptor(c_), POLLIN, 0}, pollfd{quitPipe[0], POLLIN, 0}};
+  const nfds_t count = quitPipe[0] >= 0 ? 2 : 1;
+  const int n = poll(fds.data(), count, timeoutMs);
+  if (n < 0) return errno == EINTR;
+  if (count == 2 && (fds[1].revents & POLLIN)) {
+    char buffer[16];
+    while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    Event ev;
+    ev.type = EventType::Quit;
+    pending_.push_back(std::move(ev));
+  }
+  return true;
+}
+
+bool X11Host::waitEvent(std::int64_t timeoutMs) {
+  const bool forever = timeoutMs < 0;
+  const std::int64_t deadline = forever ? 0 : monotonicMs() + std::min(timeoutMs, kMaxWaitMs);
+  for (;;) {
+    drain();
+    if (!pending_.empty()) return true;
+    int wait = -1;
+    if (!forever) {
+      const std::int64_t now = monotonicMs();
+      if (now >= deadline) return true;
+      wait = static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX));
+    }
+    xcb_flush(c_);
+    if (!waitReadable(wait) && forever) return true;  // cannot wait: let the caller go round its loop
+  }
+}
+
+bool X11Host::waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs) {
+  const std::int64_t deadline = monotonicMs() + timeoutMs;
+  xcb_flush(c_);
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+      const bool mine = take(e);
+      if (!mine) handle(e);
+      std::free(e);
+      if (mine) return true;
+    }
+    checkConnection();
+    const std::int64_t now = monotonicMs();
+    if (now >= deadline) return false;
+    waitReadable(static_cast<int>(deadline - now));
+  }
+}
+
+// ---- clipboard -------------------------------------------------------------
+
+bool X11Host::ensureClipboardWindow() {
+  if (clipboardWindow_) return true;
+  clipboardWindow_ = xcb_generate_id(c_);
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, clipboardWindow_, screen_->root, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  const std::size_t maxRequest = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  selectionServer_.emplace(atoms_.selection, std::min(kMaxSelectionPiece, maxRequest - 64));
+  return true;
+}
+
+void X11Host::setClipboardText(const std::string& utf8) {
+  checkConnection();
+  ensureClipboardWindow();
+  xcb_set_selection_owner(c_, clipboardWindow_, atoms_.clipboard, lastTime_);
+  selectionServer_->own(utf8, lastTime_);
+  xcb_flush(c_);
+}
+
+void X11Host::handleSelectionRequest(const xcb_selection_request_event_t& e) {
+  x11::SelectionServer::Answer answer;
+  if (selectionServer_ && e.selection == atoms_.clipboard && e.owner == clipboardWindow_) {
+    answer = selectionServer_->request(e.requestor, e.target, e.property, e.time);
+  }
+  if (answer.write) {
+    const x11::PropertyWrite& w = *answer.write;
+    const auto units = static_cast<std::uint32_t>(w.data.size() / (w.format / 8));
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w.window, w.property, w.type, static_cast<std::uint8_t>(w.format),
+                        units, w.data.data());
+  }
+  if (answer.watchRequestor) {
+    // Its deletions ask for the next piece; its end ends the transfer.
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, e.requestor, XCB_CW_EVENT_MASK, &events);
+  }
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = e.time;
+  notify.requestor = e.requestor;
+  notify.selection = e.selection;
+  notify.target = e.target;
+  notify.property = answer.notifyProperty;
+  xcb_send_event(c_, 0, e.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+  xcb_flush(c_);
+}
+
+void X11Host::handlePropertyNotify(const xcb_property_notify_event_t& e) {
+  noteTime(e.time);
+  if (!selectionServer_ || e.state != XCB_PROPERTY_DELETE || e.window == clipboardWindow_) return;
+  if (std::optional<x11::PropertyWrite> w = selectionServer_->propertyDeleted(e.window, e.atom)) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w->window, w->property, w->type, 8,
+                        static_cast<std::uint32_t>(w->data.size()), w->data.data());
+    xcb_flush(c_);
+  }
+  if (selectionServer_->transfers() == 0 && surfaceOf(e.window) == kNoSurface) {
+    const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(c_, e.window, XCB_CW_EVENT_MASK, &none);
+  }
+}
+
+std::string X11Host::clipboardText() {
+  checkConnection();
+  ensureClipboardWindow();
+  drain();  // another client may have taken the clipboard meanwhile
+  if (selectionServer_->owns()) return selectionServer_->text();
+  x11::SelectionReader reader(atoms_.selection);
+  using Next = x11::SelectionReader::Next;
+  Next next = reader.start();
+  for (;;) {
+    switch (next) {
+      case Next::Ask: {
+        xcb_convert_selection(c_, clipboardWindow_, atoms_.clipboard, reader.target(), atoms_.transfer, lastTime_);
+        xcb_atom_t property = XCB_NONE;
+        const bool answered = waitFor(
+            [&](xcb_generic_event_t* e) {
+              if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
+              const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+              if (n->requestor != clipboardWindow_ || n->selection != atoms_.clipboard) return false;
+              property = n->property;
+              return true;
+            },
+            kSelectionWaitMs);
+        if (!answered) return {};
+        next = reader.notified(property);
+        break;
+      }
+      case Next::ReadProperty: {
+        const auto cookie = xcb_get_property(c_, 1, clipboardWindow_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                             (1u << 24) / 4 + 1);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
+        checkConnection();
+        if (!reply) return {};
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+        const std::string bytes(static_cast<const char*>(xcb_get_property_value(reply)), length);
+        next = reader.propertyRead(reply->type, reply->format, bytes);
+        std::free(reply);
+        break;
+      }
+      case Next::WaitForPiece: {
+        xcb_flush(c_);
+        const bool arrived = waitFor(
+            [&](xcb_generic_event_t* e) {
+              if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+              const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+              return p->window == clipboardWindow_ && p->atom == atoms_.transfer && p->state == XCB_PROPERTY_NEW_VALUE;
+            },
+            kSelectionWaitMs);
+        if (!arrived) return {};
+        next = Next::ReadProperty;
+        break;
+      }
+      case Next::Done:
+        return reader.result();
+      case Next::Failed:
+      default:
+        return {};
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Host> createX11Host(std::string& error) { return X11Host::open(error); }
+
+}  // namespace dlr::host

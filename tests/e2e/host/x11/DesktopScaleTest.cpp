@@ -1,0 +1,55 @@
+// The desktop's scale as the host reports it, from a real server's resource
+// database and screen (on a server of the test's own: resources are set).
+#include "driver/TestSupport.h"
+#include "driver/XSession.h"
+#include "host/x11/PrivateServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace dlr::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ScaleCase {
+  const char* name;
+  const char* resources;  // for xrdb, or null for none
+  std::vector<std::pair<std::string, std::string>> env;
+  int dpi;
+};
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class DesktopScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DesktopScale, ReportsTheDesktopsResolution) {
+  const ScaleCase& c = GetParam();
+  auto server = startPrivateServer();  // 1280 x 1024 px on 325 x 260 mm: 100 dpi
+  ASSERT_TRUE(server) << "cannot start a private Xvfb";
+  const XSession session = XSession::onDisplay(server->display);
+  if (c.resources) {
+    const std::string file = session.outDir() + "/" + testTag() + ".Xresources";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(c.resources, f);
+    std::fclose(f);
+    ASSERT_EQ(session.run({"xrdb", "-merge", file}), 0);
+  }
+  auto probe = session.start({DIALORA_HOST_PROBE}, testTag(), c.env, {"GDK_SCALE"});
+  ASSERT_TRUE(probe->started()) << probe->startError();
+  ASSERT_TRUE(waitUntil([&] { return probe->output().find("ready ") != std::string::npos; }, 10s)) << probe->errors();
+  EXPECT_NE(probe->output().find(" dpi " + std::to_string(c.dpi) + " "), std::string::npos) << probe->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DesktopScale,
+    ::testing::Values(ScaleCase{"ScreenSize", nullptr, {}, 100},
+                      ScaleCase{"XftDpi", "Xft.dpi: 144\nXft.antialias: 1\n", {}, 144},
+                      ScaleCase{"XftDpiBeatsScaleFactor", "Xft.dpi: 120\n", {{"GDK_SCALE", "2"}}, 120},
+                      ScaleCase{"ScaleFactorAlone", "Xft.antialias: 1\n", {{"GDK_SCALE", "2"}}, 192}));
+
+}  // namespace
+}  // namespace dlr::e2e
