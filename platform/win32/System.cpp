@@ -2,7 +2,7 @@
 
 #include "gdi/GdiState.h"
 #include "kernel/KernelState.h"
-#include "user/UserState.h"
+#include "core/UserState.h"
 
 namespace dlr {
 

@@ -15,7 +15,7 @@
 #include "win32/System.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
-#include "win32/user/Caption.h"
+#include "nonclient/Caption.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/UserState.h"
-#include "user/WindowInfo.h"
+#include "core/UserState.h"
+#include "core/WindowInfo.h"
 #include "win32/System.h"
 #include "win32/gdi.h"
 

@@ -7,7 +7,7 @@
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
 #include "gdi/Surface.h"
-#include "user/SystemClasses.h"
+#include "core/SystemClasses.h"
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

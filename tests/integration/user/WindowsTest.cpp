@@ -8,7 +8,7 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/SystemClasses.h"
+#include "core/SystemClasses.h"
 #include "win32/System.h"
 #include "win32/gdi.h"
 
