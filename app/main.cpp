@@ -4,8 +4,8 @@
 
 #include <afxwin.h>
 
-#include "host/x11/X11Host.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/X11Host.h"
 
 int main() {
   std::string error;

@@ -18,7 +18,7 @@
 //   Escape, close request, quit: exit 0
 //
 // Usage: host_probe [X Y]   (default 100 80)
-#include "host/x11/X11Host.h"
+#include "dlr/host/X11Host.h"
 
 #include <chrono>
 #include <cstdint>

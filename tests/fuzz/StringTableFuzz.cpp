@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "win32/kernel/CodePage.h"
-#include "win32/kernel/StringTable.h"
+#include "StringTable.h"
+#include "dlr/common/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;

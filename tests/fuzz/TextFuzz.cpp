@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "win32/gdi/Cp1252.h"
-#include "win32/gdi/DrawText.h"
+#include "DrawText.h"
+#include "dlr/common/Cp1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::gdi;

@@ -1,10 +1,10 @@
-#include "host/x11/X11Host.h"
+#include "dlr/host/X11Host.h"
 
-#include "host/x11/Beeper.h"
-#include "host/x11/DpiChoice.h"
-#include "host/x11/KeyInput.h"
-#include "host/x11/Selection.h"
-#include "host/x11/X11Keys.h"
+#include "Beeper.h"
+#include "DpiChoice.h"
+#include "KeyInput.h"
+#include "Selection.h"
+#include "X11Keys.h"
 
 #include <fcntl.h>
 #include <poll.h>

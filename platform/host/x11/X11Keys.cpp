@@ -1,6 +1,6 @@
-#include "host/x11/X11Keys.h"
+#include "X11Keys.h"
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Cp1252.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::gdi {
 

@@ -1,4 +1,4 @@
-#include "ProcessCommandLine.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 
 namespace dlr::kernel {
 

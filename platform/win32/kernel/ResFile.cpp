@@ -1,7 +1,7 @@
 #include "ResFile.h"
 
 #include "ByteReader.h"
-#include "CodePage.h"
+#include "dlr/common/CodePage.h"
 
 namespace dlr::kernel {
 

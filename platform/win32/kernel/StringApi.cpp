@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CodePage.h"
 #include "KernelState.h"
 #include "StringTable.h"
+#include "dlr/common/CodePage.h"
+#include "dlr/kernel/Kernel.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 
@@ -151,7 +152,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* lpWideCharStr,
   return static_cast<int>(length);
 }
 
-int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
+int dlr::kernel::loadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
   auto* k = currentKernel();
   if (!k) return 0;
   if (!lpBuffer || cchBufferMax <= 0) {

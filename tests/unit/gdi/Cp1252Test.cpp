@@ -1,4 +1,4 @@
-#include "win32/gdi/Cp1252.h"
+#include "dlr/common/Cp1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The window system's own classes and hooks. Each part that brings a system
 // class (buttons, edits, statics, list and combo boxes, dialogs, tooltips)
 // or a hook (caption and frame drawing, menus) adds its registration here.
-#include "kernel/Icons.h"
-#include "nonclient/Caption.h"
 #include "controls/combobox/ComboBoxControl.h"
-#include "dialogs/DialogControls.h"
 #include "controls/edit/EditControl.h"
-#include "core/SystemClasses.h"
 #include "controls/tooltip/ToolTip.h"
+#include "core/SystemClasses.h"
 #include "core/UserState.h"
+#include "dialogs/DialogControls.h"
+#include "dlr/kernel/Icons.h"
+#include "nonclient/Caption.h"
 
 namespace dlr::user {
 

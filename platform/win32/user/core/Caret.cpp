@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "gdi/RectList.h"
 #include "core/Internal.h"
+#include "dlr/gdi/RectList.h"
 
 namespace rects = dlr::gdi::rects;
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "gdi/Cp1252.h"
 #include "core/Internal.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::user {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 #include "win32/user.h"
 
 namespace dlr::user {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/Cp1252.h"
 #include "core/Internal.h"
 #include "core/Metrics.h"
+#include "dlr/common/Cp1252.h"
 #include "win32/gdi.h"
 
 namespace dlr::user {

@@ -2,8 +2,8 @@
 // z order.
 #include <algorithm>
 
-#include "System.h"
 #include "core/Internal.h"
+#include "dlr/System.h"
 
 namespace dlr::user {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 #include "win32/user.h"
 
 namespace dlr::user {

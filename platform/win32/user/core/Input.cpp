@@ -2,10 +2,10 @@
 // capture, key state, the cursor.
 #include <algorithm>
 
-#include "gdi/Cp1252.h"
 #include "core/InputRules.h"
-#include "core/Metrics.h"
 #include "core/Internal.h"
+#include "core/Metrics.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::user {
 

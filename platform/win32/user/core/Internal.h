@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/Host.h"
-#include "nonclient/NonClient.h"
 #include "core/UserState.h"
+#include "dlr/host/Host.h"
+#include "nonclient/NonClient.h"
 
 namespace dlr::user {
 

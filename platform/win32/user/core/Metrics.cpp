@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "System.h"
+#include "dlr/System.h"
 #include "win32/user.h"
 
 namespace dlr::user {

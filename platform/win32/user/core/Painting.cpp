@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/DeviceContext.h"
-#include "gdi/RectList.h"
 #include "core/Internal.h"
+#include "dlr/gdi/Gdi.h"
+#include "dlr/gdi/RectList.h"
 
 namespace rects = dlr::gdi::rects;
 
@@ -399,7 +399,7 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
 HWND WINAPI WindowFromDC(HDC hDC) {
   UserState* us = currentUser();
   if (!us) return nullptr;
-  gdi::DeviceContext* dc = gdi::lookupDC(hDC);
-  if (!dc || !dc->target.window || !us->window(dc->target.window)) return nullptr;
-  return dc->target.window;
+  HWND window = gdi::windowOfDC(hDC);
+  if (!window || !us->window(window)) return nullptr;
+  return window;
 }

@@ -2,8 +2,8 @@
 
 #include "menus/Menu.h"
 
-#include "System.h"
 #include "core/SystemClasses.h"
+#include "dlr/System.h"
 
 namespace dlr::user {
 
@@ -28,9 +28,8 @@ UserState::UserState() {
 
 UserState::~UserState() = default;
 
-UserState* currentUser() {
-  System* system = System::current();
-  return system ? &system->user() : nullptr;
-}
+UserState* currentUser() { return currentState<UserState>(Area::User); }
+
+std::unique_ptr<AreaState> makeState() { return std::make_unique<UserState>(); }
 
 }  // namespace dlr::user

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "common/HandleTable.h"
 #include "core/Hooks.h"
 #include "core/Window.h"
 #include "core/WindowClass.h"
+#include "dlr/System.h"
+#include "dlr/common/HandleTable.h"
 
 namespace dlr::user {
 
@@ -83,10 +84,10 @@ struct WindowDc {
   bool paint = false;
 };
 
-class UserState {
+class UserState : public AreaState {
  public:
   UserState();
-  ~UserState();
+  ~UserState() override;
   UserState(const UserState&) = delete;
   UserState& operator=(const UserState&) = delete;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gdi/Surface.h"
-#include "host/Host.h"
 #include "core/WindowClass.h"
+#include "dlr/gdi/Surface.h"
+#include "dlr/host/Host.h"
 #include "win32/user.h"
 
 namespace dlr::user {

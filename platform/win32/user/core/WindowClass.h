@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 #include "win32/user.h"
 
 namespace dlr::user {

@@ -2,7 +2,7 @@
 // frame drawing, menus, dialogs) that the public interface does not offer.
 #pragma once
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 #include "nonclient/NonClient.h"
 #include "win32/user.h"
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "System.h"
-#include "gdi/Cp1252.h"
 #include "core/CreateWindow.h"
 #include "core/Internal.h"
 #include "core/WindowInfo.h"
+#include "dlr/System.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::user {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win32/kernel/CodePage.h"
+#include "dlr/common/CodePage.h"
 #include "win32/user.h"
 
 namespace dlr::user {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "System.h"
 #include "core/UserState.h"
+#include "dlr/System.h"
 
 namespace dlr::user {
 

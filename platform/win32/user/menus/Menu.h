@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/HandleTable.h"
+#include "dlr/common/HandleTable.h"
 #include "win32/user.h"
 
 namespace dlr::user {

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/DialogRules.h"
 #include "core/Internal.h"
 #include "core/Modal.h"
-#include "nonclient/NonClient.h"
-#include "menus/PopupMenu.h"
 #include "core/UserState.h"
 #include "core/WindowInfo.h"
+#include "dialogs/DialogRules.h"
+#include "dlr/kernel/Icons.h"
+#include "menus/PopupMenu.h"
+#include "nonclient/NonClient.h"
 #include "win32/gdi.h"
-#include "win32/kernel/Icons.h"
 
 namespace dlr::user {
 

@@ -2,9 +2,9 @@
 // as the desktop's layouts are): the key's symbol decides, its position is the
 // fallback where the layout's letters are not Latin; dead keys and compose
 // sequences type their character through the compose tables.
-#include "host/x11/KeyInput.h"
+#include "KeyInput.h"
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-compose.h>

@@ -1,6 +1,6 @@
-#include "CodePage.h"
+#include "dlr/common/CodePage.h"
 
-#include "win32/gdi/Cp1252.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::kernel {
 

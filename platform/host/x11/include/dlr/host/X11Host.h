@@ -1,7 +1,7 @@
 // Real windows on an X server, through the X protocol's C binding.
 #pragma once
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 #include <memory>
 #include <string>

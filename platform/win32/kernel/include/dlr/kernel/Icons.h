@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 #include "win32/types.h"
 
 namespace dlr::kernel {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 namespace dlr::host {
 

@@ -1,4 +1,4 @@
-#include "Cp1252.h"
+#include "dlr/common/Cp1252.h"
 
 #include <array>
 #include <cstdint>
