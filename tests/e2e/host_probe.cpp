@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
           say("keyup 0x%02X mods %u", ev.vk, ev.mods);
           break;
         case EventType::Text:
-          say("text %s", ev.text.c_str());
+          say("text %s%s", ev.text.c_str(), (ev.mods & dlr::host::kModAlt) ? " (alt)" : "");
           break;
         case EventType::CloseRequest:
           say("close %u", ev.surface);

@@ -266,7 +266,7 @@ std::uint32_t modifiersFromState(std::uint32_t state) {
 
 std::string typedText(const std::string& utf8, std::uint32_t mods) {
   std::string text;
-  if (mods & (kModAlt | kModCtrl)) return text;
+  if (mods & kModCtrl) return text;
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c != 0x7f) text.push_back(ch);

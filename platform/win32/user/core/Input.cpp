@@ -211,7 +211,8 @@ void keyEvent(UserState& us, const host::Event& e) {
 
 void textEvent(UserState& us, const host::Event& e) {
   // With Alt held the keys are shortcuts: WM_SYSCHAR comes from
-  // TranslateMessage of WM_SYSKEYDOWN, not from text.
+  // TranslateMessage of WM_SYSKEYDOWN, not from text. Hosts report what
+  // was typed with Alt held too: this is the one place it is dropped.
   if ((e.mods & host::kModAlt) || isDown(us, VK_MENU)) return;
   const bool hasFocus = us.window(us.input.focus) != nullptr;
   const HWND target = hasFocus ? us.input.focus : us.input.active;

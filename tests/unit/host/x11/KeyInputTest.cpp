@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"Letter", "us", kA, {}, 0, 'A', "a"},
                       KeyCase{"ShiftedLetter", "us", kA, {kShiftL}, kModShift, 'A', "A"},
                       KeyCase{"CtrlLetterTypesNothing", "us", kA, {kCtrlL}, kModCtrl, 'A', ""},
-                      KeyCase{"AltSpaceTypesNothing", "us", kSpace, {}, kModAlt, 0x20, ""},
+                      KeyCase{"AltSpaceIsReportedForTheSystemToDrop", "us", kSpace, {}, kModAlt, 0x20, " "},
                       KeyCase{"Space", "us", kSpace, {}, 0, 0x20, " "},
                       KeyCase{"Digit", "us", kDigit1, {}, 0, '1', "1"},
                       KeyCase{"ShiftedDigitStaysDigitKey", "us", kDigit1, {kShiftL}, kModShift, '1', "!"},
