@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DeviceContext.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/Gdi.h"
 
 namespace dlr::gdi {
@@ -21,6 +22,9 @@ std::uint32_t blend(std::uint32_t src, std::uint32_t dst) {
 BOOL drawIconBits(HDC hdc, int x, int y, const IconBits& img, bool useMask, bool useImage) {
   DeviceContext* dc = lookupDC(hdc);
   if (!dc) return FALSE;
+  // The kernel decodes every image with a colour and a mask bit per pixel.
+  const std::size_t pixels = static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
+  DLR_ASSERT(img.width >= 0 && img.height >= 0 && img.color.size() >= pixels && img.mask.size() >= pixels);
   Surface* surface = dc->target.surface.get();
   if (!surface) return TRUE;  // nothing to draw on; the real call succeeds
 

@@ -1,5 +1,7 @@
 #include "dlr/System.h"
 
+#include "dlr/common/Assert.h"
+
 namespace dlr {
 
 namespace {
@@ -10,6 +12,8 @@ std::unique_ptr<System>& instance() {
 }  // namespace
 
 System& System::install(std::unique_ptr<System> system) {
+  // start() stops the system before it makes the next one: one at a time.
+  DLR_ASSERT(!instance());
   instance() = std::move(system);
   return *instance();
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "dlr/common/Assert.h"
+
 namespace dlr {
 
 enum class HandleKind : std::uint8_t {
@@ -40,6 +42,10 @@ class HandleTable {
       slots_.emplace_back();
     }
     Slot& slot = slots_[index];
+    // A freed slot is empty until it is reused; a handle always names an
+    // object, so lookups never have to tell "freed" from "null".
+    DLR_ASSERT(!slot.object);
+    DLR_ASSERT(object != nullptr);
     slot.object = std::move(object);
     ++live_;
     return encode(index, slot.generation);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dlr/common/Assert.h"
 #include "win32/types.h"
 
 namespace dlr::gdi {
@@ -24,8 +25,15 @@ class Surface {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  // Every caller has clipped to the surface first.
+  std::uint32_t* row(int y) {
+    DLR_ASSERT(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  const std::uint32_t* row(int y) const {
+    DLR_ASSERT(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
   const std::uint32_t* data() const { return pixels_.data(); }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   std::uint32_t at(int x, int y) const { return contains(x, y) ? row(y)[x] : 0; }
