@@ -312,79 +312,104 @@ void EditControl::verticalMove(int lines, bool extend) {
 bool EditControl::keyDown(int vk) {
   bool shift = keyHeld(VK_SHIFT);
   bool ctrl = keyHeld(VK_CONTROL);
-  int caret = model_.caret();
   switch (vk) {
     case VK_LEFT:
-    case VK_RIGHT: {
-      bool left = vk == VK_LEFT;
-      int pos;
-      if (model_.hasSelection() && !shift && !ctrl) {
-        pos = left ? model_.selStart() : model_.selEnd();
-      } else if (ctrl) {
-        pos = left ? model_.wordLeft(caret) : model_.wordRight(caret);
-      } else {
-        pos = left ? model_.prevPos(caret) : model_.nextPos(caret);
-      }
-      model_.moveCaret(pos, shift);
-      selectionChanged();
-      return true;
-    }
+    case VK_RIGHT:
+      return horizontalKey(vk == VK_LEFT, shift, ctrl);
     case VK_HOME:
-    case VK_END: {
-      bool home = vk == VK_HOME;
-      int pos;
-      if (!multiLine() || ctrl) {
-        pos = home ? 0 : model_.length();
-      } else {
-        const EditLine& line = lines_[static_cast<std::size_t>(caretLine())];
-        pos = home ? line.start : line.start + line.length;
-      }
-      model_.moveCaret(pos, shift);
-      selectionChanged();
-      return true;
-    }
+    case VK_END:
+      return homeOrEndKey(vk == VK_HOME, shift, ctrl);
     case VK_UP:
     case VK_DOWN:
-      if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
-      if (!multiLine()) return keyDown(vk == VK_UP ? VK_LEFT : VK_RIGHT);
-      verticalMove(vk == VK_UP ? -1 : 1, shift);
-      return true;
+      return upOrDownKey(vk, shift);
     case VK_PRIOR:
     case VK_NEXT:
-      if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
-      if (!multiLine()) return true;
-      verticalMove(vk == VK_PRIOR ? -visibleLines() : visibleLines(), shift);
-      return true;
+      return pageKey(vk, shift);
     case VK_F4:
     case VK_RETURN:
     case VK_ESCAPE:
-      forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
-      return true;
+      return comboKey(vk);
     case VK_DELETE:
-      if (shift) {
-        cut();
-      } else if (!readOnly()) {
-        if (model_.hasSelection()) {
-          clear();
-        } else if (ctrl) {
-          // Ctrl+Delete removes the rest of the word.
-          model_.moveCaret(model_.wordRight(caret), true);
-          clear();
-        } else if (model_.deleteForward()) {
-          afterTextChange();
-          notifyChange();
-        }
-      }
-      return true;
+      return deleteKey(shift, ctrl);
     case VK_INSERT:
-      if (ctrl)
-        copy();
-      else if (shift)
-        paste();
-      return true;
+      return insertKey(shift, ctrl);
     default:
       return false;
   }
+}
+
+bool EditControl::horizontalKey(bool left, bool shift, bool ctrl) {
+  const int caret = model_.caret();
+  int pos;
+  if (model_.hasSelection() && !shift && !ctrl) {
+    pos = left ? model_.selStart() : model_.selEnd();
+  } else if (ctrl) {
+    pos = left ? model_.wordLeft(caret) : model_.wordRight(caret);
+  } else {
+    pos = left ? model_.prevPos(caret) : model_.nextPos(caret);
+  }
+  model_.moveCaret(pos, shift);
+  selectionChanged();
+  return true;
+}
+
+bool EditControl::homeOrEndKey(bool home, bool shift, bool ctrl) {
+  int pos;
+  if (!multiLine() || ctrl) {
+    pos = home ? 0 : model_.length();
+  } else {
+    const EditLine& line = lines_[static_cast<std::size_t>(caretLine())];
+    pos = home ? line.start : line.start + line.length;
+  }
+  model_.moveCaret(pos, shift);
+  selectionChanged();
+  return true;
+}
+
+bool EditControl::upOrDownKey(int vk, bool shift) {
+  if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
+  if (!multiLine()) return keyDown(vk == VK_UP ? VK_LEFT : VK_RIGHT);
+  verticalMove(vk == VK_UP ? -1 : 1, shift);
+  return true;
+}
+
+bool EditControl::pageKey(int vk, bool shift) {
+  if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
+  if (!multiLine()) return true;
+  verticalMove(vk == VK_PRIOR ? -visibleLines() : visibleLines(), shift);
+  return true;
+}
+
+bool EditControl::comboKey(int vk) {
+  forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+  return true;
+}
+
+bool EditControl::deleteKey(bool shift, bool ctrl) {
+  if (shift) {
+    cut();
+  } else if (!readOnly()) {
+    if (model_.hasSelection()) {
+      clear();
+    } else if (ctrl) {
+      // Ctrl+Delete removes the rest of the word.
+      model_.moveCaret(model_.wordRight(model_.caret()), true);
+      clear();
+    } else if (model_.deleteForward()) {
+      afterTextChange();
+      notifyChange();
+    }
+  }
+  return true;
+}
+
+bool EditControl::insertKey(bool shift, bool ctrl) {
+  if (ctrl) {
+    copy();
+  } else if (shift) {
+    paste();
+  }
+  return true;
 }
 
 void EditControl::charTyped(unsigned char ch) {

@@ -77,6 +77,14 @@ class EditControl : public ControlState {
 
   // ---- Input ----
   bool keyDown(int vk);
+  // The keys keyDown handles; true when the key was used.
+  bool horizontalKey(bool left, bool shift, bool ctrl);
+  bool homeOrEndKey(bool home, bool shift, bool ctrl);
+  bool upOrDownKey(int vk, bool shift);
+  bool pageKey(int vk, bool shift);
+  bool comboKey(int vk);
+  bool deleteKey(bool shift, bool ctrl);
+  bool insertKey(bool shift, bool ctrl);
   void charTyped(unsigned char ch);
   void mouseDown(POINT pt, bool doubleClick);
   void mouseMove(POINT pt);
