@@ -621,37 +621,73 @@ LONG_PTR getLong(HWND hWnd, int index, bool narrow) {
   return v;
 }
 
+LONG_PTR setWindowProc(UserState& us, Window& w, LONG_PTR value, bool narrow) {
+  WNDPROC proc = procedureOf(us, value, narrow);
+  if (!proc) return 0;
+  const LONG_PTR old = narrow ? procedureValue(us, w.proc) : reinterpret_cast<LONG_PTR>(w.proc);
+  w.proc = proc;
+  return old;
+}
+
+// Sets the owner of a top-level window; a child keeps its parent.
+LONG_PTR setOwner(UserState& us, HWND hWnd, Window& w, LONG_PTR value, bool narrow) {
+  if (!isTopLevel(us, w)) return 0;
+  HWND owner = widenHandle(us, value, narrow);
+  if (value != 0 && !owner) return 0;
+  if (owner) {
+    Window* o = topLevelOf(us, us.window(owner));
+    owner = o ? o->handle : nullptr;
+    if (owner == hWnd) return 0;
+  }
+  const LONG_PTR old = narrow ? narrowHandle(w.owner) : reinterpret_cast<LONG_PTR>(w.owner);
+  w.owner = owner;
+  return old;
+}
+
+LONG_PTR setDialogSlot(UserState& us, int index, LONG_PTR& slot, LONG_PTR value, bool narrow) {
+  LONG_PTR old = slot;
+  if (index != DWL_DLGPROC) {
+    slot = value;
+    return old;
+  }
+  WNDPROC proc = procedureOf(us, value, narrow);
+  if (value != 0 && !proc) return 0;
+  if (narrow) old = procedureValue(us, reinterpret_cast<WNDPROC>(slot));
+  slot = reinterpret_cast<LONG_PTR>(proc);
+  return old;
+}
+
+// The class's extra bytes at `index`, a LONG wide when narrow; 0 out of range.
+LONG_PTR setExtraBytes(Window& w, int index, LONG_PTR value, bool narrow) {
+  const std::size_t size = narrow ? sizeof(LONG) : sizeof(LONG_PTR);
+  if (static_cast<std::size_t>(index) + size > w.extra.size()) return 0;
+  if (narrow) {
+    LONG o = 0;
+    const auto v = static_cast<LONG>(value);
+    std::memcpy(&o, w.extra.data() + index, sizeof o);
+    std::memcpy(w.extra.data() + index, &v, sizeof v);
+    return o;
+  }
+  LONG_PTR old = 0;
+  std::memcpy(&old, w.extra.data() + index, sizeof old);
+  std::memcpy(w.extra.data() + index, &value, sizeof value);
+  return old;
+}
+
 LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;
   if (!w || isDesktop(*w)) return 0;
   LONG_PTR old = 0;
   switch (index) {
-    case GWL_WNDPROC: {
-      WNDPROC proc = procedureOf(*us, value, narrow);
-      if (!proc) return 0;
-      old = narrow ? procedureValue(*us, w->proc) : reinterpret_cast<LONG_PTR>(w->proc);
-      w->proc = proc;
-      return old;
-    }
+    case GWL_WNDPROC:
+      return setWindowProc(*us, *w, value, narrow);
     case GWL_HINSTANCE:
       old = reinterpret_cast<LONG_PTR>(w->instance);
       w->instance = reinterpret_cast<HINSTANCE>(value);
       return old;
-    case GWL_HWNDPARENT: {
-      // Sets the owner of a top-level window; a child keeps its parent.
-      if (!isTopLevel(*us, *w)) return 0;
-      HWND owner = widenHandle(*us, value, narrow);
-      if (value != 0 && !owner) return 0;
-      if (owner) {
-        Window* o = topLevelOf(*us, us->window(owner));
-        owner = o ? o->handle : nullptr;
-        if (owner == hWnd) return 0;
-      }
-      old = narrow ? narrowHandle(w->owner) : reinterpret_cast<LONG_PTR>(w->owner);
-      w->owner = owner;
-      return old;
-    }
+    case GWL_HWNDPARENT:
+      return setOwner(*us, hWnd, *w, value, narrow);
     case GWL_STYLE:
       // Whether a window is a child is fixed at creation.
       old = static_cast<LONG>(w->style);
@@ -674,30 +710,8 @@ LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
   }
   if (index < 0) return 0;
   LONG_PTR* slot = nullptr;
-  if (dialogSlot(*w, index, slot)) {
-    old = *slot;
-    if (index == DWL_DLGPROC) {
-      WNDPROC proc = procedureOf(*us, value, narrow);
-      if (value != 0 && !proc) return 0;
-      if (narrow) old = procedureValue(*us, reinterpret_cast<WNDPROC>(*slot));
-      *slot = reinterpret_cast<LONG_PTR>(proc);
-    } else {
-      *slot = value;
-    }
-    return old;
-  }
-  const std::size_t size = narrow ? sizeof(LONG) : sizeof(LONG_PTR);
-  if (static_cast<std::size_t>(index) + size > w->extra.size()) return 0;
-  if (narrow) {
-    LONG o = 0;
-    const auto v = static_cast<LONG>(value);
-    std::memcpy(&o, w->extra.data() + index, sizeof o);
-    std::memcpy(w->extra.data() + index, &v, sizeof v);
-    return o;
-  }
-  std::memcpy(&old, w->extra.data() + index, sizeof old);
-  std::memcpy(w->extra.data() + index, &value, sizeof value);
-  return old;
+  if (dialogSlot(*w, index, slot)) return setDialogSlot(*us, index, *slot, value, narrow);
+  return setExtraBytes(*w, index, value, narrow);
 }
 
 }  // namespace
