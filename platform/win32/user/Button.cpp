@@ -173,6 +173,65 @@ void paintGroup(HWND hwnd, HDC dc, const RECT& client) {
   SelectObject(dc, old);
 }
 
+// A circle one pixel smaller than the box: sunken rim, white inside, a black
+// dot of a third of it when checked.
+void paintRadioCircle(HDC dc, const RECT& box, int face, bool checked, bool enabled) {
+  const int d = box.right - box.left - 1;
+  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HBRUSH inner = GetSysColorBrush(face);
+  HGDIOBJ oldPen = SelectObject(dc, shadow);
+  HGDIOBJ oldBrush = SelectObject(dc, inner);
+  Ellipse(dc, box.left, box.top, box.left + d, box.top + d);
+  SelectObject(dc, light);
+  Arc(dc, box.left, box.top, box.left + d, box.top + d, box.left, box.top + d, box.left + d, box.top);
+  if (checked) {
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    Ellipse(dc, box.left + d / 3, box.top + d / 3, box.left + d - d / 3, box.top + d - d / 3);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(light);
+  DeleteObject(shadow);
+}
+
+// A sunken square and, when checked, a tick of three-pixel-thick diagonal
+// strokes, each pixel k x k; grey for the indeterminate state.
+void paintCheckBox(HDC dc, const RECT& box, int face, LONG_PTR check, bool enabled, int k) {
+  RECT edge = box;
+  DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  RECT inside = box;
+  InflateRect(&inside, -2, -2);
+  fillRectColor(dc, inside, face);
+  if (!check) return;
+  int color = enabled && check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
+  const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
+  int x = inside.left + room / 2;
+  int y = inside.top + 3 * k;
+  static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
+  for (int i = 0; i < 7; ++i) {
+    RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
+    fillRectColor(dc, col, color);
+  }
+}
+
+// The label right of the box, with the focus rectangle round its text.
+void paintCheckLabel(HWND hwnd, HDC dc, const RECT& client, const RECT& textRect, bool focused, bool enabled) {
+  std::string text = windowText(hwnd);
+  UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  drawControlText(dc, text, textRect, format, enabled);
+  if (!focused || text.empty()) return;
+  RECT f = textRect;
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &f, format | DT_CALCRECT);
+  int h = f.bottom - f.top;
+  f.top = textRect.top + (textRect.bottom - textRect.top - h) / 2;
+  f.bottom = f.top + h;
+  InflateRect(&f, 1, 1);
+  IntersectRect(&f, &f, &client);
+  DrawFocusRect(dc, &f);
+}
+
 void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bool radio) {
   bool enabled = IsWindowEnabled(hwnd) != FALSE;
   HFONT old =
@@ -189,61 +248,14 @@ void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bo
   bool pushed = (state & BST_PUSHED) != 0;
   int face = (!enabled || pushed) ? COLOR_BTNFACE : COLOR_WINDOW;
   if (radio) {
-    // A circle one pixel smaller than the box: sunken rim, white inside, a
-    // black dot of a third of it when checked.
-    const int d = kBox - 1;
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HBRUSH inner = GetSysColorBrush(face);
-    HGDIOBJ oldPen = SelectObject(dc, shadow);
-    HGDIOBJ oldBrush = SelectObject(dc, inner);
-    Ellipse(dc, box.left, box.top, box.left + d, box.top + d);
-    SelectObject(dc, light);
-    Arc(dc, box.left, box.top, box.left + d, box.top + d, box.left, box.top + d, box.left + d, box.top);
-    if (state & kCheckMask) {
-      SelectObject(dc, GetStockObject(NULL_PEN));
-      SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-      Ellipse(dc, box.left + d / 3, box.top + d / 3, box.left + d - d / 3, box.top + d - d / 3);
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(light);
-    DeleteObject(shadow);
+    paintRadioCircle(dc, box, face, (state & kCheckMask) != 0, enabled);
   } else {
-    RECT edge = box;
-    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    RECT inside = box;
-    InflateRect(&inside, -2, -2);
-    fillRectColor(dc, inside, face);
-    if (state & kCheckMask) {
-      // A tick of three-pixel-thick diagonal strokes, each pixel k x k.
-      int color = enabled && (state & kCheckMask) == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
-      const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
-      int x = inside.left + room / 2;
-      int y = inside.top + 3 * k;
-      static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
-      for (int i = 0; i < 7; ++i) {
-        RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
-        fillRectColor(dc, col, color);
-      }
-    }
+    paintCheckBox(dc, box, face, state & kCheckMask, enabled, k);
   }
 
   RECT textRect = client;
   textRect.left += kBox + 4 * k;
-  std::string text = windowText(hwnd);
-  UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-  drawControlText(dc, text, textRect, format, enabled);
-  if ((state & BST_FOCUS) && !text.empty()) {
-    RECT f = textRect;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &f, format | DT_CALCRECT);
-    int h = f.bottom - f.top;
-    f.top = textRect.top + (textRect.bottom - textRect.top - h) / 2;
-    f.bottom = f.top + h;
-    InflateRect(&f, 1, 1);
-    IntersectRect(&f, &f, &client);
-    DrawFocusRect(dc, &f);
-  }
+  paintCheckLabel(hwnd, dc, client, textRect, (state & BST_FOCUS) != 0, enabled);
   SelectObject(dc, old);
 }
 
