@@ -378,6 +378,8 @@ void ComboBoxControl::keyDown(int vk) {
 
 // ---- Messages ------------------------------------------------------------------
 
+// A table, one case per message and one handler call per case: long because
+// the box answers many messages, clearer whole.
 LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:

@@ -286,6 +286,8 @@ void setWindowText(UserState& us, HWND h, LPCSTR text) {
 using namespace dlr;
 using namespace dlr::user;
 
+// A table, one case per message and one handler call per case: long because
+// every window falls back on it, clearer whole.
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;

@@ -717,6 +717,8 @@ void EditControl::paint(HDC dc) {
 
 // ---- Messages ------------------------------------------------------------------
 
+// A table, one case per message and one handler call per case: long because
+// the box answers many messages, clearer whole.
 LRESULT EditControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:

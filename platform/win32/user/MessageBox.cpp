@@ -67,27 +67,32 @@ struct BoxState {
   int escapeId = 0;  // IDCANCEL with a Cancel button, IDOK for a lone OK, else none
 };
 
+INT_PTR onInitDialog(HWND hwnd, LPARAM lParam) {
+  SetWindowLongPtrA(hwnd, DWL_USER, lParam);
+  auto* state = reinterpret_cast<BoxState*>(lParam);
+  HWND button = GetDlgItem(hwnd, state->defaultId);
+  if (button) dialogSetFocus(hwnd, button, false);
+  return FALSE;
+}
+
+INT_PTR onCommand(HWND hwnd, int id) {
+  auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hwnd, DWL_USER));
+  if (!state) return FALSE;
+  if (id == IDCANCEL && std::find(state->ids.begin(), state->ids.end(), IDCANCEL) == state->ids.end()) {
+    // Esc and the close button: only a box with Cancel, or a lone OK, ends.
+    if (state->escapeId) EndDialog(hwnd, state->escapeId);
+    return TRUE;
+  }
+  if (std::find(state->ids.begin(), state->ids.end(), id) != state->ids.end()) EndDialog(hwnd, id);
+  return TRUE;
+}
+
 INT_PTR CALLBACK messageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG: {
-      SetWindowLongPtrA(hwnd, DWL_USER, lParam);
-      auto* state = reinterpret_cast<BoxState*>(lParam);
-      HWND button = GetDlgItem(hwnd, state->defaultId);
-      if (button) dialogSetFocus(hwnd, button, false);
-      return FALSE;
-    }
-    case WM_COMMAND: {
-      auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hwnd, DWL_USER));
-      if (!state) return FALSE;
-      int id = LOWORD(wParam);
-      if (id == IDCANCEL && std::find(state->ids.begin(), state->ids.end(), IDCANCEL) == state->ids.end()) {
-        // Esc and the close button: only a box with Cancel, or a lone OK, ends.
-        if (state->escapeId) EndDialog(hwnd, state->escapeId);
-        return TRUE;
-      }
-      if (std::find(state->ids.begin(), state->ids.end(), id) != state->ids.end()) EndDialog(hwnd, id);
-      return TRUE;
-    }
+    case WM_INITDIALOG:
+      return onInitDialog(hwnd, lParam);
+    case WM_COMMAND:
+      return onCommand(hwnd, LOWORD(wParam));
     default:
       return FALSE;
   }
