@@ -81,12 +81,7 @@ HCURSOR CHyperlinkLabel::GetLinkCursor() const { return m_hLinkCursor; }
 void CHyperlinkLabel::SetUnderline(BOOL bUnderline) {
   m_bUnderline = bUnderline;
   if (!::IsWindow(m_hWnd)) return;
-  LOGFONT lf;
-  GetControlLogFont(&lf);
-  m_font.DeleteObject();
-  lf.lfUnderline = static_cast<BYTE>(bUnderline ? TRUE : FALSE);
-  m_font.Attach(::CreateFontIndirectA(&lf));
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), TRUE);
+  ApplyUnderlineFont();
   InvalidateRect(NULL, TRUE);
 }
 
@@ -108,6 +103,16 @@ void CHyperlinkLabel::GetControlLogFont(LOGFONT* pLogFont) {
   ::GetObjectA(::GetStockObject(SYSTEM_FONT), sizeof(LOGFONT), pLogFont);
 }
 
+void CHyperlinkLabel::ApplyUnderlineFont() {
+  // The description is read before the old font goes: it may be that font.
+  LOGFONT lf;
+  GetControlLogFont(&lf);
+  lf.lfUnderline = static_cast<BYTE>(m_bUnderline ? TRUE : FALSE);
+  m_font.DeleteObject();
+  m_font.Attach(::CreateFontIndirectA(&lf));
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), TRUE);
+}
+
 // ---- Attachment -------------------------------------------------------------
 
 void CHyperlinkLabel::PreSubclassWindow() {
@@ -119,13 +124,7 @@ void CHyperlinkLabel::PreSubclassWindow() {
   GetWindowText(strText);
   if (strText.IsEmpty()) SetWindowText(m_strUrl);
 
-  LOGFONT lf;
-  GetControlLogFont(&lf);
-  lf.lfUnderline = static_cast<BYTE>(m_bUnderline ? TRUE : FALSE);
-  m_font.DeleteObject();
-  m_font.Attach(::CreateFontIndirectA(&lf));
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.m_hObject), TRUE);
-
+  ApplyUnderlineFont();
   FitToText();
   LoadHandCursor();
 

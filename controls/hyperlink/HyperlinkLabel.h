@@ -67,6 +67,9 @@ class CHyperlinkLabel : public CStatic {
   // The description of the control's present font; without a usable one,
   // that of the font statics draw with by default.
   void GetControlLogFont(LOGFONT* pLogFont);
+  // The control's font again, underlined as m_bUnderline says, owned by the
+  // label and set on the control.
+  void ApplyUnderlineFont();
   // The hover state lasts only while the label holds the capture: without
   // it, the state is left (the caller redraws as it needs).
   void LeaveHoverWithoutCapture();

@@ -143,6 +143,90 @@ class Layouter {
   long long tabWidth_ = 0;
 };
 
+// The lines before any fitting: paragraphs end at "\r\n", "\n" or "\r"; a
+// break at the very end opens no further line. Empty text still makes one
+// (empty) line. With `wordBreak` each paragraph wraps at maxWidth.
+std::vector<Range> splitLines(const Shown& shown, const Layouter& layouter, bool singleLine, bool wordBreak,
+                              long long maxWidth, bool ellipsis) {
+  std::vector<Range> ranges;
+  const std::string& s = shown.chars;
+  std::size_t start = 0;
+  auto addParagraph = [&](std::size_t end) {
+    if (wordBreak) {
+      layouter.wrap(start, end, maxWidth, ellipsis, ranges);
+    } else {
+      ranges.push_back({start, end, true});
+    }
+  };
+  if (singleLine) {
+    addParagraph(s.size());
+    return ranges;
+  }
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (!isBreak(s[i])) {
+      ++i;
+      continue;
+    }
+    addParagraph(i);
+    i += (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < s.size() || ranges.empty()) addParagraph(s.size());
+  return ranges;
+}
+
+// Shortens a line wider than maxWidth: the end of a paragraph that does not
+// fit gets "..."; a word cut inside a paragraph is only shortened.
+void fitWithEllipsis(const Layouter& layouter, bool endsParagraph, long long maxWidth, std::string& chars,
+                     std::vector<bool>& marked) {
+  std::string tail = endsParagraph ? "..." : "";
+  while (!chars.empty() && layouter.width(chars + tail) > maxWidth) {
+    chars.pop_back();
+    marked.pop_back();
+  }
+  chars += tail;
+  marked.resize(chars.size(), false);
+}
+
+// One laid-out line at (left, top): its runs between tabs and, with
+// `underlines`, the spans under the marked characters.
+TextLine placeLine(const Layouter& layouter, const std::string& chars, const std::vector<bool>& marked, bool underlines,
+                   long long left, long long top, long long lineWidth) {
+  TextLine line;
+  line.top = clampToInt(top);
+  line.left = clampToInt(left);
+  line.width = clampToInt(lineWidth);
+  std::size_t offset = 0;
+  layouter.forEachRun(chars, [&](long long x, std::string_view run) {
+    if (!run.empty()) line.runs.push_back({clampToInt(left + x), std::string(run)});
+    if (underlines) {
+      for (std::size_t k = 0; k < run.size(); ++k) {
+        if (!marked[offset + k]) continue;
+        long long from = left + x + layouter.measure(run.substr(0, k));
+        long long to = left + x + layouter.measure(run.substr(0, k + 1));
+        line.underlines.push_back({clampToInt(from), clampToInt(to)});
+      }
+    }
+    offset += run.size() + 1;  // the tab that ended the run
+  });
+  return line;
+}
+
+// The top of the first line: a single line may be centred or put at the bottom.
+long long firstLineTop(const RECT& rect, UINT format, bool singleLine, int lineHeight) {
+  if (singleLine && (format & DT_VCENTER)) return (static_cast<long long>(rect.top) + rect.bottom - lineHeight) / 2;
+  if (singleLine && (format & DT_BOTTOM)) return static_cast<long long>(rect.bottom) - lineHeight;
+  return rect.top;
+}
+
+// The left of a line of lineWidth as DT_CENTER and DT_RIGHT place it.
+long long lineLeft(const RECT& rect, UINT format, long long maxWidth, long long lineWidth) {
+  if (format & DT_CENTER) return rect.left + (maxWidth - lineWidth) / 2;
+  if (format & DT_RIGHT) return static_cast<long long>(rect.right) - lineWidth;
+  return rect.left;
+}
+
 }  // namespace
 
 TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
@@ -159,97 +243,31 @@ TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, 
   const bool underlines = prefixes && (format & DT_HIDEPREFIX) == 0;
 
   TextLayout layout;
-  layout.lineHeight = std::max(0, measure.height) +
-                      ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
+  layout.lineHeight =
+      std::max(0, measure.height) + ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
   const long long maxWidth = std::max(0LL, static_cast<long long>(rect.right) - rect.left);
 
   Shown shown = resolvePrefixes(text, prefixes);
   Layouter layouter(shown, measure, (format & DT_EXPANDTABS) != 0, tabChars);
-
-  // Paragraphs end at "\r\n", "\n" or "\r"; a break at the very end opens
-  // no further line. Empty text still makes one (empty) line.
-  std::vector<Range> ranges;
-  const std::string& s = shown.chars;
-  std::size_t start = 0;
-  auto addParagraph = [&](std::size_t end) {
-    if (wordBreak) {
-      layouter.wrap(start, end, maxWidth, ellipsis, ranges);
-    } else {
-      ranges.push_back({start, end, true});
-    }
-  };
-  if (singleLine) {
-    addParagraph(s.size());
-  } else {
-    std::size_t i = 0;
-    while (i < s.size()) {
-      if (!isBreak(s[i])) {
-        ++i;
-        continue;
-      }
-      addParagraph(i);
-      i += (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    }
-    if (start < s.size() || ranges.empty()) addParagraph(s.size());
-  }
+  const std::vector<Range> ranges = splitLines(shown, layouter, singleLine, wordBreak, maxWidth, ellipsis);
 
   long long widest = 0;
-  long long top = rect.top;
-  if (singleLine && (format & DT_VCENTER)) {
-    top = (static_cast<long long>(rect.top) + rect.bottom - layout.lineHeight) / 2;
-  } else if (singleLine && (format & DT_BOTTOM)) {
-    top = static_cast<long long>(rect.bottom) - layout.lineHeight;
-  }
+  const long long top = firstLineTop(rect, format, singleLine, layout.lineHeight);
   const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
   int laidOut = 0;
-
   for (const Range& range : ranges) {
-    std::string chars = s.substr(range.begin, range.end - range.begin);
+    std::string chars = shown.chars.substr(range.begin, range.end - range.begin);
     std::vector<bool> marked(shown.marked.begin() + static_cast<std::ptrdiff_t>(range.begin),
                              shown.marked.begin() + static_cast<std::ptrdiff_t>(range.end));
     long long lineWidth = layouter.width(chars);
     if (ellipsis && lineWidth > maxWidth) {
-      // The end of a paragraph that does not fit gets "..."; a word cut
-      // inside a paragraph is only shortened.
-      std::string tail = range.endsParagraph ? "..." : "";
-      while (!chars.empty() && layouter.width(chars + tail) > maxWidth) {
-        chars.pop_back();
-        marked.pop_back();
-      }
-      chars += tail;
-      marked.resize(chars.size(), false);
+      fitWithEllipsis(layouter, range.endsParagraph, maxWidth, chars, marked);
       lineWidth = layouter.width(chars);
     }
-
-    long long lineTop = top + static_cast<long long>(laidOut) * layout.lineHeight;
+    const long long lineTop = top + static_cast<long long>(laidOut) * layout.lineHeight;
     if (dropPartial && lineTop + layout.lineHeight > rect.bottom) break;
-
-    long long left = rect.left;
-    if (format & DT_CENTER) {
-      left = rect.left + (maxWidth - lineWidth) / 2;
-    } else if (format & DT_RIGHT) {
-      left = static_cast<long long>(rect.right) - lineWidth;
-    }
-
-    TextLine line;
-    line.top = clampToInt(lineTop);
-    line.left = clampToInt(left);
-    line.width = clampToInt(lineWidth);
-    std::size_t offset = 0;
-    layouter.forEachRun(chars, [&](long long x, std::string_view run) {
-      if (!run.empty()) line.runs.push_back({clampToInt(left + x), std::string(run)});
-      if (underlines) {
-        for (std::size_t k = 0; k < run.size(); ++k) {
-          if (!marked[offset + k]) continue;
-          long long from = left + x + layouter.measure(run.substr(0, k));
-          long long to = left + x + layouter.measure(run.substr(0, k + 1));
-          line.underlines.push_back({clampToInt(from), clampToInt(to)});
-        }
-      }
-      offset += run.size() + 1;  // the tab that ended the run
-    });
-    layout.lines.push_back(std::move(line));
+    const long long left = lineLeft(rect, format, maxWidth, lineWidth);
+    layout.lines.push_back(placeLine(layouter, chars, marked, underlines, left, lineTop, lineWidth));
     widest = std::max(widest, lineWidth);
     ++laidOut;
   }

@@ -165,75 +165,83 @@ void drawFace(HDC hdc, RECT r, bool pushed, bool flat) {
   dlr::gdi::drawEdge(hdc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, flags);
 }
 
+// The caption buttons: close, minimize, maximize, restore, help.
+BOOL drawCaptionButton(HDC hdc, Painter& p, const RECT& r, UINT uState) {
+  const int size = std::min(r.right - r.left, r.bottom - r.top);
+  Glyph g;
+  switch (uState & 0xff) {
+    case DFCS_CAPTIONCLOSE:
+      g = closeGlyph(size);
+      break;
+    case DFCS_CAPTIONMIN:
+      g = minimizeGlyph(size);
+      break;
+    case DFCS_CAPTIONMAX:
+      g = maximizeGlyph(size);
+      break;
+    case DFCS_CAPTIONRESTORE:
+      g = restoreGlyph(size);
+      break;
+    case DFCS_CAPTIONHELP:
+      g = helpGlyph(size);
+      break;
+    default:
+      return FALSE;
+  }
+  drawFace(hdc, r, (uState & (DFCS_PUSHED | DFCS_CHECKED)) != 0, (uState & DFCS_FLAT) != 0);
+  drawGlyph(p, r, g, (uState & DFCS_PUSHED) ? 1 : 0, (uState & DFCS_INACTIVE) != 0, COLOR_BTNTEXT);
+  return TRUE;
+}
+
+// The arrow buttons of scroll bars and combo boxes.
+BOOL drawScrollButton(HDC hdc, Painter& p, const RECT& r, UINT uState) {
+  const int size = std::min(r.right - r.left, r.bottom - r.top);
+  UINT kind = uState & 0xff;
+  if (kind > DFCS_SCROLLRIGHT && kind != DFCS_SCROLLCOMBOBOX) return FALSE;
+  // A pressed scroll button is drawn flat, the arrow moved in.
+  if (uState & (DFCS_PUSHED | DFCS_CHECKED)) {
+    RECT f = r;
+    dlr::gdi::drawEdge(hdc, &f, BDR_RAISEDOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
+  } else {
+    drawFace(hdc, r, false, (uState & DFCS_FLAT) != 0);
+  }
+  drawGlyph(p, r, arrowGlyph(size, kind), (uState & DFCS_PUSHED) ? 1 : 0, (uState & DFCS_INACTIVE) != 0, COLOR_BTNTEXT);
+  return TRUE;
+}
+
+// A push button's face, or a check box: a sunken white square.
+BOOL drawButtonFrame(HDC hdc, Painter& p, const RECT& r, UINT uState) {
+  const bool inactive = (uState & DFCS_INACTIVE) != 0;
+  const bool flat = (uState & DFCS_FLAT) != 0;
+  if (uState & DFCS_BUTTONPUSH) {
+    drawFace(hdc, r, (uState & (DFCS_PUSHED | DFCS_CHECKED)) != 0, flat);
+    return TRUE;
+  }
+  if ((uState & 0x1f) != 0) return FALSE;
+  RECT box = r;
+  dlr::gdi::drawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0u));
+  Painter::Brush face = p.brush(reinterpret_cast<HBRUSH>(
+      static_cast<std::uintptr_t>(((uState & DFCS_PUSHED) || inactive) ? COLOR_BTNFACE + 1 : COLOR_WINDOW + 1)));
+  if (face.visible && !dlr::gdi::rects::empty(box)) {
+    raster::fillRect(p.canvas(), p.toDevice(box), face.pixel, R2_COPYPEN);
+  }
+  if (uState & DFCS_CHECKED) drawGlyph(p, box, checkGlyph(), 0, false, inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL dlr::gdi::drawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   Painter p(hdc);
   if (!p.ok() || !lprc) return FALSE;
   const RECT r = *lprc;
-  int size = std::min(r.right - r.left, r.bottom - r.top);
-  bool pushed = uState & (DFCS_PUSHED | DFCS_CHECKED);
-  bool inactive = uState & DFCS_INACTIVE;
-  bool flat = uState & DFCS_FLAT;
-  int shift = (uState & DFCS_PUSHED) ? 1 : 0;
   switch (uType) {
-    case DFC_CAPTION: {
-      Glyph g;
-      switch (uState & 0xff) {
-        case DFCS_CAPTIONCLOSE:
-          g = closeGlyph(size);
-          break;
-        case DFCS_CAPTIONMIN:
-          g = minimizeGlyph(size);
-          break;
-        case DFCS_CAPTIONMAX:
-          g = maximizeGlyph(size);
-          break;
-        case DFCS_CAPTIONRESTORE:
-          g = restoreGlyph(size);
-          break;
-        case DFCS_CAPTIONHELP:
-          g = helpGlyph(size);
-          break;
-        default:
-          return FALSE;
-      }
-      drawFace(hdc, r, pushed, flat);
-      drawGlyph(p, r, g, shift, inactive, COLOR_BTNTEXT);
-      return TRUE;
-    }
-    case DFC_SCROLL: {
-      UINT kind = uState & 0xff;
-      if (kind > DFCS_SCROLLRIGHT && kind != DFCS_SCROLLCOMBOBOX) return FALSE;
-      // A pressed scroll button is drawn flat, the arrow moved in.
-      if (pushed) {
-        RECT f = r;
-        dlr::gdi::drawEdge(hdc, &f, BDR_RAISEDOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
-      } else {
-        drawFace(hdc, r, false, flat);
-      }
-      drawGlyph(p, r, arrowGlyph(size, kind), shift, inactive, COLOR_BTNTEXT);
-      return TRUE;
-    }
-    case DFC_BUTTON: {
-      if (uState & DFCS_BUTTONPUSH) {
-        drawFace(hdc, r, pushed, flat);
-        return TRUE;
-      }
-      if ((uState & 0x1f) == 0) {  // check box: a sunken white square
-        RECT box = r;
-        dlr::gdi::drawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0u));
-        Painter::Brush face = p.brush(reinterpret_cast<HBRUSH>(
-            static_cast<std::uintptr_t>(((uState & DFCS_PUSHED) || inactive) ? COLOR_BTNFACE + 1 : COLOR_WINDOW + 1)));
-        if (face.visible && !dlr::gdi::rects::empty(box)) {
-          raster::fillRect(p.canvas(), p.toDevice(box), face.pixel, R2_COPYPEN);
-        }
-        if (uState & DFCS_CHECKED)
-          drawGlyph(p, box, checkGlyph(), 0, false, inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-        return TRUE;
-      }
-      return FALSE;
-    }
+    case DFC_CAPTION:
+      return drawCaptionButton(hdc, p, r, uState);
+    case DFC_SCROLL:
+      return drawScrollButton(hdc, p, r, uState);
+    case DFC_BUTTON:
+      return drawButtonFrame(hdc, p, r, uState);
     default:
       return FALSE;
   }

@@ -57,6 +57,9 @@ void DialoraTest::SetUp() {
   ASSERT_TRUE(model_) << "the main dialog could not be laid out in the test: " << error;
   session_ = XSession::fromEnvironment(error);
   ASSERT_TRUE(session_) << error;
+  // The pointer away from where the window comes up: one left over the link
+  // by an earlier test would make it hover from the start.
+  ASSERT_TRUE(session_->moveTo(0, 0));
   app_ = session_->start({DIALORA_EXE}, testTag(), programEnvironment());
   ASSERT_TRUE(app_->started()) << app_->startError();
   auto window = session_->waitForWindow("Dialora", app_->pid(), kStartTimeout);

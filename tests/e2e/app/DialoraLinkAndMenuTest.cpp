@@ -53,6 +53,12 @@ class DialoraLinkAndMenu : public DialoraTest {
   // text, which starts there; a point well inside the text.
   ScreenRect linkArea() const { return model().client(IDC_LINK_UPDATES); }
   Point onLinkText() const { return {linkArea().left + 30, linkArea().top + 6}; }
+  // The screen once the link shows in its own colour: the dials may reach
+  // the server a frame before it.
+  std::optional<Screenshot> linkDrawn(const std::string& name) {
+    return session().screenshotWhen(
+        name, [&](const Screenshot& s) { return countColour(s, linkArea(), kLinkBlue) > 0; }, 5s);
+  }
 };
 
 TEST_F(DialoraLinkAndMenu, AltSpaceThenAOpensTheAboutBoxAndEscapeClosesIt) {
@@ -70,7 +76,7 @@ TEST_F(DialoraLinkAndMenu, AltSpaceThenAOpensTheAboutBoxAndEscapeClosesIt) {
 }
 
 TEST_F(DialoraLinkAndMenu, ThePointerOverTheLinkShowsTheHoverColourAndTheTarget) {
-  auto start = session().screenshot(testTag() + ".start");
+  auto start = linkDrawn(testTag() + ".start");
   ASSERT_TRUE(start);
   const int blue = countColour(*start, linkArea(), kLinkBlue);
   EXPECT_GT(blue, 50) << "the link is drawn in blue";
@@ -169,7 +175,7 @@ TEST_F(DialoraLinkWithoutBrowser, AClickShowsTheWarningWithItsReason) {
   ASSERT_EQ(expected.lines.size(), 3u);
 
   desktop->clearRecords();
-  auto start = session().screenshot(testTag() + ".start");
+  auto start = linkDrawn(testTag() + ".start");
   ASSERT_TRUE(start);
   const int blue = countColour(*start, linkArea(), kLinkBlue);
   const Point p = onLinkText();

@@ -112,6 +112,109 @@ bool reorder(UserState& us, Window& w, HWND after) {
   return before != list;
 }
 
+// What SWP_NOMOVE and SWP_NOSIZE leave out stays as the window has it.
+void keepUnchanged(const Window& w, UINT flags, WINDOWPOS& wp) {
+  if (flags & SWP_NOMOVE) {
+    wp.x = w.rect.left;
+    wp.y = w.rect.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = width(w.rect);
+    wp.cy = height(w.rect);
+  }
+}
+
+// What one setWindowPos changed, for the redraw and the notices after it.
+struct PosChange {
+  RECT oldRect{};
+  bool wasVisible = false;
+  bool topLevel = false;
+  bool moved = false;
+  bool sized = false;
+  bool restacked = false;
+  bool showing = false;
+  bool hiding = false;
+};
+
+// The new rectangles, the client area asked again and the host's surface
+// moved; false when the window went away meanwhile.
+bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp, UINT flags, const PosChange& c) {
+  Window* w = us.window(h);
+  if (c.moved || c.sized) {
+    // The caret's inversion stays behind when its window moves; take it off
+    // first, it shows again at the next blink.
+    if (us.caret && us.caret->drawn && isInSubtree(us, h, us.caret->owner)) caretUndraw(us);
+    const int dx = wp.x - c.oldRect.left;
+    const int dy = wp.y - c.oldRect.top;
+    w->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    w->client = RECT{w->client.left + dx, w->client.top + dy, w->client.right + dx, w->client.bottom + dy};
+  }
+  if (c.sized || (flags & SWP_FRAMECHANGED)) {
+    recalcClient(h);
+    w = us.window(h);
+    if (!w) return false;
+  }
+  if (c.topLevel && (c.moved || c.sized) && w->surface != host::kNoSurface) {
+    host.setSurfaceRect(w->surface, host::Rect{w->rect.left, w->rect.top, width(w->rect), height(w->rect)});
+    if (c.sized && w->backing) w->backing->resize(width(w->rect), height(w->rect), 0xFFFFFF);
+  }
+  return true;
+}
+
+// SWP_SHOWWINDOW and SWP_HIDEWINDOW, on the window and on its surface.
+void applyVisibility(UserState& us, host::Host& host, Window& w, UINT flags, PosChange& c) {
+  if ((flags & SWP_SHOWWINDOW) && !(w.style & WS_VISIBLE)) {
+    w.style |= WS_VISIBLE;
+    c.showing = true;
+  } else if ((flags & SWP_HIDEWINDOW) && (w.style & WS_VISIBLE)) {
+    w.style &= ~WS_VISIBLE;
+    c.hiding = true;
+  }
+  if (!c.topLevel || w.surface == host::kNoSurface || (w.style & WS_MINIMIZE)) return;
+  if (c.showing) {
+    host.showSurface(w.surface, true);
+    // A top-level window that appears comes to the top.
+    reorder(us, w, HWND_TOP);
+    host.raiseSurface(w.surface);
+  } else if (c.hiding) {
+    host.showSurface(w.surface, false);
+  }
+}
+
+// A child uncovers what it left and is drawn where it went; a top-level
+// window only draws itself again when its size or frame changed.
+void redrawAfterChange(UserState& us, HWND h, const Window& w, UINT flags, const PosChange& c, bool nowVisible) {
+  if (flags & SWP_NOREDRAW) return;
+  constexpr UINT kWhole = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
+  if (!c.topLevel) {
+    if (c.wasVisible && (c.moved || c.sized || c.hiding)) invalidateUncovered(us, w.parent, c.oldRect);
+    if (nowVisible && (c.moved || c.sized || c.showing || c.restacked || (flags & SWP_FRAMECHANGED))) {
+      markRedraw(us, h, nullptr, kWhole);
+    }
+  } else if (nowVisible && (c.sized || c.showing || (flags & SWP_FRAMECHANGED))) {
+    markRedraw(us, h, nullptr, kWhole);
+  }
+}
+
+// Activation of a top-level window that shows, then WM_WINDOWPOSCHANGED with
+// what changed.
+void finishWindowPos(UserState& us, HWND h, WINDOWPOS& wp, UINT flags, const PosChange& c, bool nowVisible) {
+  Window* w = us.window(h);
+  if (!w) return;
+  if (c.topLevel && nowVisible && !(flags & SWP_NOACTIVATE) && w->kind == host::SurfaceKind::TopLevel &&
+      !(w->style & WS_DISABLED)) {
+    activateWindow(us, h, WA_ACTIVE);
+    w = us.window(h);
+    if (!w) return;
+  }
+  wp.x = w->rect.left;
+  wp.y = w->rect.top;
+  wp.cx = width(w->rect);
+  wp.cy = height(w->rect);
+  wp.flags = flags | (c.moved ? 0 : SWP_NOMOVE) | (c.sized ? 0 : SWP_NOSIZE);
+  SendMessageA(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
 }  // namespace
 
 bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
@@ -122,14 +225,7 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   if (!w || isDesktop(*w)) return false;
 
   WINDOWPOS wp{h, after, x, y, cx, cy, flags};
-  if (flags & SWP_NOMOVE) {
-    wp.x = w->rect.left;
-    wp.y = w->rect.top;
-  }
-  if (flags & SWP_NOSIZE) {
-    wp.cx = width(w->rect);
-    wp.cy = height(w->rect);
-  }
+  keepUnchanged(*w, flags, wp);
   if (!(flags & kSwpNoSendChanging)) {
     SendMessageA(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     w = us->window(h);
@@ -137,93 +233,27 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   }
   flags = wp.flags;
   // What the handler left out stays as it is.
-  if (flags & SWP_NOMOVE) {
-    wp.x = w->rect.left;
-    wp.y = w->rect.top;
-  }
-  if (flags & SWP_NOSIZE) {
-    wp.cx = width(w->rect);
-    wp.cy = height(w->rect);
-  }
+  keepUnchanged(*w, flags, wp);
   wp.cx = std::clamp(wp.cx, 0, kMaxExtent);
   wp.cy = std::clamp(wp.cy, 0, kMaxExtent);
   wp.x = std::clamp(wp.x, -kMaxCoord, kMaxCoord);
   wp.y = std::clamp(wp.y, -kMaxCoord, kMaxCoord);
 
-  const RECT oldRect = w->rect;
-  const bool wasVisible = isVisible(*us, *w);
-  const bool topLevel = isTopLevel(*us, *w);
-  const bool moved = !(flags & SWP_NOMOVE) && (wp.x != oldRect.left || wp.y != oldRect.top);
-  const bool sized = !(flags & SWP_NOSIZE) && (wp.cx != width(oldRect) || wp.cy != height(oldRect));
-
-  if (moved || sized) {
-    // The caret's inversion stays behind when its window moves; take it off
-    // first, it shows again at the next blink.
-    if (us->caret && us->caret->drawn && isInSubtree(*us, h, us->caret->owner)) caretUndraw(*us);
-    const int dx = wp.x - oldRect.left;
-    const int dy = wp.y - oldRect.top;
-    w->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
-    w->client = RECT{w->client.left + dx, w->client.top + dy, w->client.right + dx, w->client.bottom + dy};
-  }
-  if (sized || (flags & SWP_FRAMECHANGED)) {
-    recalcClient(h);
-    w = us->window(h);
-    if (!w) return false;
-  }
-  if (topLevel && (moved || sized) && w->surface != host::kNoSurface) {
-    host->setSurfaceRect(w->surface, host::Rect{w->rect.left, w->rect.top, width(w->rect), height(w->rect)});
-    if (sized && w->backing) w->backing->resize(width(w->rect), height(w->rect), 0xFFFFFF);
-  }
-  bool restacked = false;
-  if (!(flags & SWP_NOZORDER)) restacked = reorder(*us, *w, wp.hwndInsertAfter);
-
-  bool showing = false;
-  bool hiding = false;
-  if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
-    w->style |= WS_VISIBLE;
-    showing = true;
-  } else if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
-    w->style &= ~WS_VISIBLE;
-    hiding = true;
-  }
-  if (topLevel && w->surface != host::kNoSurface && !(w->style & WS_MINIMIZE)) {
-    if (showing) {
-      host->showSurface(w->surface, true);
-      // A top-level window that appears comes to the top.
-      reorder(*us, *w, HWND_TOP);
-      host->raiseSurface(w->surface);
-    } else if (hiding) {
-      host->showSurface(w->surface, false);
-    }
-  }
+  PosChange change;
+  change.oldRect = w->rect;
+  change.wasVisible = isVisible(*us, *w);
+  change.topLevel = isTopLevel(*us, *w);
+  change.moved = !(flags & SWP_NOMOVE) && (wp.x != change.oldRect.left || wp.y != change.oldRect.top);
+  change.sized = !(flags & SWP_NOSIZE) && (wp.cx != width(change.oldRect) || wp.cy != height(change.oldRect));
+  if (!applyGeometry(*us, *host, h, wp, flags, change)) return false;
+  w = us->window(h);
+  if (!(flags & SWP_NOZORDER)) change.restacked = reorder(*us, *w, wp.hwndInsertAfter);
+  applyVisibility(*us, *host, *w, flags, change);
 
   const bool nowVisible = isVisible(*us, *w);
-  constexpr UINT kWhole = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
-  if (!(flags & SWP_NOREDRAW)) {
-    if (!topLevel) {
-      if (wasVisible && (moved || sized || hiding)) invalidateUncovered(*us, w->parent, oldRect);
-      if (nowVisible && (moved || sized || showing || restacked || (flags & SWP_FRAMECHANGED))) {
-        markRedraw(*us, h, nullptr, kWhole);
-      }
-    } else if (nowVisible && (sized || showing || (flags & SWP_FRAMECHANGED))) {
-      markRedraw(*us, h, nullptr, kWhole);
-    }
-  }
-  if (hiding) leaveScreen(*us, h);
-  w = us->window(h);
-  if (!w) return true;
-  if (topLevel && nowVisible && !(flags & SWP_NOACTIVATE) && w->kind == host::SurfaceKind::TopLevel &&
-      !(w->style & WS_DISABLED)) {
-    activateWindow(*us, h, WA_ACTIVE);
-    w = us->window(h);
-    if (!w) return true;
-  }
-  wp.x = w->rect.left;
-  wp.y = w->rect.top;
-  wp.cx = width(w->rect);
-  wp.cy = height(w->rect);
-  wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-  SendMessageA(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  redrawAfterChange(*us, h, *w, flags, change, nowVisible);
+  if (change.hiding) leaveScreen(*us, h);
+  finishWindowPos(*us, h, wp, flags, change, nowVisible);
   return true;
 }
 

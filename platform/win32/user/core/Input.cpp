@@ -94,89 +94,112 @@ void clickOnDisabled(UserState& us, HWND disabledTop) {
   MessageBeep(0);
 }
 
+// The wheel turns for the focus, else the active window.
+void wheelEvent(UserState& us, const host::Event& e, POINT pt) {
+  const HWND target = us.window(us.input.focus) ? us.input.focus : us.input.active;
+  if (!us.window(target)) return;
+  const int delta = std::clamp(e.wheel, -273, 273) * WHEEL_DELTA;
+  postInput(us, target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(us), static_cast<WORD>(delta)), pointParam(pt));
+}
+
+// The client message of a move or a button going down or up, the button's
+// key state set; false for a button the system has no message for.
+bool pointerMessage(UserState& us, const host::Event& e, UINT& msg) {
+  msg = WM_MOUSEMOVE;
+  if (e.type == host::EventType::PointerMove) return true;
+  int buttonVk = 0;
+  switch (e.button) {
+    case host::Button::Left:
+      msg = WM_LBUTTONDOWN;
+      buttonVk = VK_LBUTTON;
+      break;
+    case host::Button::Right:
+      msg = WM_RBUTTONDOWN;
+      buttonVk = VK_RBUTTON;
+      break;
+    case host::Button::Middle:
+      msg = WM_MBUTTONDOWN;
+      buttonVk = VK_MBUTTON;
+      break;
+    default:
+      return false;
+  }
+  const bool down = e.type == host::EventType::ButtonDown;
+  if (!down) ++msg;
+  setKey(us, buttonVk, down);
+  return true;
+}
+
+// The window that gets the pointer: the capture, else the one under it after
+// it set its cursor. Null when none takes it.
+HWND pointerTarget(UserState& us, POINT pt, UINT msg, bool press, int& hit) {
+  hit = HTCLIENT;
+  if (us.window(us.input.capture)) return us.input.capture;
+  HWND disabledTop = nullptr;
+  const HWND target = windowAtPoint(us, pt, hit, &disabledTop);
+  if (!target) {
+    if (press && disabledTop) clickOnDisabled(us, disabledTop);
+    return nullptr;
+  }
+  SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
+  return us.window(target) ? target : nullptr;
+}
+
+// A press in an inactive top-level window activates it as WM_MOUSEACTIVATE
+// says; false when the press is eaten or the target went away.
+bool activateOnPress(UserState& us, HWND target, int hit, UINT msg) {
+  Window* top = topLevelOf(us, us.window(target));
+  if (!top || top->handle == us.input.active || top->kind != host::SurfaceKind::TopLevel) return true;
+  const HWND topHandle = top->handle;
+  const LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle), MAKELPARAM(hit, msg));
+  if ((r == MA_ACTIVATE || r == kMaActivateAndEat) && us.window(topHandle))
+    activateWindow(us, topHandle, WA_CLICKACTIVE);
+  return !(r == kMaActivateAndEat || r == kMaNoActivateAndEat || !us.window(target));
+}
+
+// A press becomes a double click when it repeats the last one close enough
+// in time and place; the message to send.
+UINT withDoubleClick(UserState& us, HWND target, UINT out, bool client, POINT pt) {
+  const Window* tw = us.window(target);
+  // Non-client double clicks come for every window, client ones only for
+  // classes that ask for them.
+  const bool wantsDouble = !client || (tw->cls->style & CS_DBLCLKS);
+  ClickRecord& last = us.input.lastClick;
+  const std::int64_t t = now();
+  host::Host* host = currentHost();
+  const int dpi = host ? host->dpi() : 96;
+  const int cx = systemMetric(SM_CXDOUBLECLK, dpi, 0, 0);
+  const int cy = systemMetric(SM_CYDOUBLECLK, dpi, 0, 0);
+  if (wantsDouble && last.window == target && last.message == out &&
+      isDoubleClick(last.time, last.pt, t, pt, kDoubleClickMs, cx, cy)) {
+    last = ClickRecord{};
+    return out + 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONDOWN by two
+  }
+  last = ClickRecord{target, out, t, pt};
+  return out;
+}
+
 void pointerEvent(UserState& us, const host::Event& e) {
   const POINT pt{e.x, e.y};
   us.input.cursorPos = pt;
   syncModifiers(us, e.mods);
-
   if (e.type == host::EventType::Wheel) {
-    const HWND target = us.window(us.input.focus) ? us.input.focus : us.input.active;
-    if (!us.window(target)) return;
-    const int delta = std::clamp(e.wheel, -273, 273) * WHEEL_DELTA;
-    postInput(us, target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(us), static_cast<WORD>(delta)), pointParam(pt));
+    wheelEvent(us, e, pt);
     return;
   }
-
   UINT msg = WM_MOUSEMOVE;
-  int buttonVk = 0;
-  if (e.type != host::EventType::PointerMove) {
-    switch (e.button) {
-      case host::Button::Left:
-        msg = WM_LBUTTONDOWN;
-        buttonVk = VK_LBUTTON;
-        break;
-      case host::Button::Right:
-        msg = WM_RBUTTONDOWN;
-        buttonVk = VK_RBUTTON;
-        break;
-      case host::Button::Middle:
-        msg = WM_MBUTTONDOWN;
-        buttonVk = VK_MBUTTON;
-        break;
-      default:
-        return;
-    }
-    const bool down = e.type == host::EventType::ButtonDown;
-    if (!down) ++msg;
-    setKey(us, buttonVk, down);
-  }
+  if (!pointerMessage(us, e, msg)) return;
   const bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
-
-  HWND target = nullptr;
-  int hit = HTCLIENT;
   const bool captured = us.window(us.input.capture) != nullptr;
-  if (captured) {
-    target = us.input.capture;
-  } else {
-    HWND disabledTop = nullptr;
-    target = windowAtPoint(us, pt, hit, &disabledTop);
-    if (!target) {
-      if (press && disabledTop) clickOnDisabled(us, disabledTop);
-      return;
-    }
-    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, msg));
-    if (!us.window(target)) return;
-  }
+  int hit = HTCLIENT;
+  const HWND target = pointerTarget(us, pt, msg, press, hit);
+  if (!target) return;
 
   const bool client = captured || hit == HTCLIENT;
   UINT out = client ? msg : msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
   if (press) {
-    Window* top = topLevelOf(us, us.window(target));
-    if (top && top->handle != us.input.active && top->kind == host::SurfaceKind::TopLevel) {
-      const HWND topHandle = top->handle;
-      const LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle), MAKELPARAM(hit, msg));
-      if ((r == MA_ACTIVATE || r == kMaActivateAndEat) && us.window(topHandle)) {
-        activateWindow(us, topHandle, WA_CLICKACTIVE);
-      }
-      if (r == kMaActivateAndEat || r == kMaNoActivateAndEat || !us.window(target)) return;
-    }
-    Window* tw = us.window(target);
-    // Non-client double clicks come for every window, client ones only for
-    // classes that ask for them.
-    const bool wantsDouble = !client || (tw->cls->style & CS_DBLCLKS);
-    ClickRecord& last = us.input.lastClick;
-    const std::int64_t t = now();
-    host::Host* host = currentHost();
-    const int dpi = host ? host->dpi() : 96;
-    const int cx = systemMetric(SM_CXDOUBLECLK, dpi, 0, 0);
-    const int cy = systemMetric(SM_CYDOUBLECLK, dpi, 0, 0);
-    if (wantsDouble && last.window == target && last.message == out &&
-        isDoubleClick(last.time, last.pt, t, pt, kDoubleClickMs, cx, cy)) {
-      out += 2;  // WM_xBUTTONDBLCLK follows WM_xBUTTONDOWN by two
-      last = ClickRecord{};
-    } else {
-      last = ClickRecord{target, out, t, pt};
-    }
+    if (!activateOnPress(us, target, hit, msg)) return;
+    out = withDoubleClick(us, target, out, client, pt);
   }
   Window* tw = us.window(target);
   if (!tw) return;

@@ -13,6 +13,7 @@ int scaleForDpi(int v, int dpi) {
   return static_cast<int>(p >= 0 ? (p + 48) / 96 : -((-p + 48) / 96));
 }
 
+// A table of every metric by index at 96 dpi, scaled: clearer whole.
 int systemMetric(int index, int dpi, int screenWidth, int screenHeight) {
   auto s = [dpi](int v) { return scaleForDpi(v, dpi); };
   switch (index) {

@@ -68,8 +68,8 @@ void attachSurface(UserState& us, Window& w) {
   const int width = w.rect.right - w.rect.left;
   const int height = w.rect.bottom - w.rect.top;
   w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
-  w.surface = host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height},
-                                  gdi::cp1252ToUtf8(w.text));
+  w.surface =
+      host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height}, gdi::cp1252ToUtf8(w.text));
   if (w.style & WS_VISIBLE) host->showSurface(w.surface, true);
   (void)us;
 }
@@ -184,36 +184,31 @@ void destroyTree(UserState& us, HWND h, bool sendDestroy) {
   finalizeWindow(us, h);
 }
 
-}  // namespace
-
-namespace dlr::user {
-
-HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param,
-                  const CreateOptions& options) {
-  UserState* us = currentUser();
-  if (!us || !currentHost()) return nullptr;
-  std::shared_ptr<WindowClass> cls = findClass(*us, className);
-  if (!cls) return nullptr;
-
-  HWND parentHandle = us->desktop();
-  HWND owner = nullptr;
+// The parent a new window links to (the desktop for a top-level one) and its
+// owner; false for a parent that cannot take it.
+bool resolveParent(UserState& us, DWORD style, HWND parent, HWND& parentHandle, HWND& owner) {
+  parentHandle = us.desktop();
+  owner = nullptr;
   if (style & WS_CHILD) {
-    Window* p = us->window(parent);
-    if (!p || isDesktop(*p) || p->destroying) return nullptr;
+    Window* p = us.window(parent);
+    if (!p || isDesktop(*p) || p->destroying) return false;
     parentHandle = parent;
   } else if (parent) {
-    Window* o = us->window(parent);
-    if (!o) return nullptr;
-    if (Window* top = topLevelOf(*us, o)) owner = top->handle;
+    Window* o = us.window(parent);
+    if (!o) return false;
+    if (Window* top = topLevelOf(us, o)) owner = top->handle;
   }
+  return true;
+}
 
-  const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
-  if (overlapped) style |= WS_CLIPSIBLINGS | WS_CAPTION;
+// CW_USEDEFAULT resolved: overlapped windows cascade and take three
+// quarters of the screen, others start empty at the origin; all within the
+// coordinate range.
+RECT placementOf(const UserState& us, bool overlapped, int x, int y, int width, int height) {
   const RECT screen = screenRect();
   if (x == CW_USEDEFAULT) {
     if (overlapped) {
-      const int k = static_cast<int>(us->window(us->desktop())->children.size() % 8);
+      const int k = static_cast<int>(us.window(us.desktop())->children.size() % 8);
       x = y = 32 + 24 * k;
     } else {
       x = y = 0;
@@ -231,6 +226,92 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
   height = std::clamp(height, 0, kMaxExtent);
   x = std::clamp(x, -kMaxCoord, kMaxCoord);
   y = std::clamp(y, -kMaxCoord, kMaxCoord);
+  return rectOf(x, y, width, height);
+}
+
+// The surface a window gets: the caller's choice, else its class's, else a
+// popup for an owned tool window.
+host::SurfaceKind surfaceKindOf(const WindowClass& cls, DWORD exStyle, DWORD style, HWND owner,
+                                const CreateOptions& options) {
+  if (options.surfaceKind) return *options.surfaceKind;
+  if (cls.surfaceKind) return *cls.surfaceKind;
+  if ((style & WS_POPUP) && owner && (exStyle & WS_EX_TOOLWINDOW)) return host::SurfaceKind::Popup;
+  return host::SurfaceKind::TopLevel;
+}
+
+// Puts the window in the table and in its parent's list of children.
+HWND addToTree(UserState& us, std::unique_ptr<Window> made) {
+  const HWND parentHandle = made->parent;
+  ++made->cls->liveWindows;
+  const HWND h = reinterpret_cast<HWND>(us.windowTable().add(std::move(made)));
+  Window* w = us.window(h);
+  w->handle = h;
+  Window* p = us.window(parentHandle);
+  if (parentHandle == us.desktop()) {
+    // A new top-level window starts above the others; children go below
+    // their older siblings, so that creation order is z order and tab order.
+    p->children.insert(p->children.begin(), h);
+    attachSurface(us, *w);
+  } else {
+    p->children.push_back(h);
+  }
+  return h;
+}
+
+// WM_NCCREATE, WM_CREATE, the first WM_SIZE and WM_MOVE, the parent's
+// notice and the first show; null when the window refused or went away.
+HWND sendCreationMessages(UserState& us, HWND h, CREATESTRUCTA& cs, HWND parentHandle, host::SurfaceKind kind) {
+  const auto style = static_cast<DWORD>(cs.style);
+  if (us.hooks.windowCreating) {
+    auto hook = us.hooks.windowCreating;
+    hook(h, cs);
+    if (!us.window(h)) return nullptr;
+  }
+  if (!SendMessageA(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (us.window(h)) destroyTree(us, h, false);
+    return nullptr;
+  }
+  if (!us.window(h)) return nullptr;
+  recalcClient(h);
+  if (!us.window(h)) return nullptr;
+  if (SendMessageA(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  Window* w = us.window(h);
+  if (!w) return nullptr;
+  const RECT c = w->client;
+  SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+  SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
+  w = us.window(h);
+  if (!w) return nullptr;
+  if ((style & WS_CHILD) && !(cs.dwExStyle & WS_EX_NOPARENTNOTIFY)) {
+    SendMessageA(parentHandle, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(w->id)),
+                 reinterpret_cast<LPARAM>(h));
+  }
+  if ((style & WS_VISIBLE) && us.window(h)) {
+    ShowWindow(h, kind == host::SurfaceKind::TopLevel ? SW_SHOW : SW_SHOWNA);
+  }
+  return us.window(h) ? h : nullptr;
+}
+
+}  // namespace
+
+namespace dlr::user {
+
+HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, const CreateOptions& options) {
+  UserState* us = currentUser();
+  if (!us || !currentHost()) return nullptr;
+  std::shared_ptr<WindowClass> cls = findClass(*us, className);
+  if (!cls) return nullptr;
+  HWND parentHandle = nullptr;
+  HWND owner = nullptr;
+  if (!resolveParent(*us, style, parent, parentHandle, owner)) return nullptr;
+
+  const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+  if (overlapped) style |= WS_CLIPSIBLINGS | WS_CAPTION;
+  const RECT placed = placementOf(*us, overlapped, x, y, width, height);
 
   auto made = std::make_unique<Window>();
   made->cls = cls;
@@ -242,75 +323,26 @@ HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD styl
   made->id = reinterpret_cast<UINT_PTR>(menu);
   made->instance = instance;
   made->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
-  made->rect = rectOf(x, y, width, height);
-  made->client = made->rect;
-  if (options.surfaceKind) {
-    made->kind = *options.surfaceKind;
-  } else if (cls->surfaceKind) {
-    made->kind = *cls->surfaceKind;
-  } else if ((style & WS_POPUP) && owner && (exStyle & WS_EX_TOOLWINDOW)) {
-    made->kind = host::SurfaceKind::Popup;
-  }
+  made->rect = placed;
+  made->client = placed;
+  made->kind = surfaceKindOf(*cls, exStyle, style, owner, options);
   const host::SurfaceKind kind = made->kind;
-  const HWND h = reinterpret_cast<HWND>(us->windowTable().add(std::move(made)));
-  Window* w = us->window(h);
-  w->handle = h;
-  ++cls->liveWindows;
-  Window* p = us->window(parentHandle);
-  if (parentHandle == us->desktop()) {
-    // A new top-level window starts above the others; children go below
-    // their older siblings, so that creation order is z order and tab order.
-    p->children.insert(p->children.begin(), h);
-    attachSurface(*us, *w);
-  } else {
-    p->children.push_back(h);
-  }
+  const HWND h = addToTree(*us, std::move(made));
 
   CREATESTRUCTA cs{};
   cs.lpCreateParams = param;
   cs.hInstance = instance;
   cs.hMenu = menu;
   cs.hwndParent = parent;
-  cs.cy = height;
-  cs.cx = width;
-  cs.y = y;
-  cs.x = x;
+  cs.cy = placed.bottom - placed.top;
+  cs.cx = placed.right - placed.left;
+  cs.y = placed.top;
+  cs.x = placed.left;
   cs.style = static_cast<LONG>(style);
   cs.lpszName = windowName;
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
-
-  if (us->hooks.windowCreating) {
-    auto hook = us->hooks.windowCreating;
-    hook(h, cs);
-    if (!us->window(h)) return nullptr;
-  }
-  if (!SendMessageA(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (us->window(h)) destroyTree(*us, h, false);
-    return nullptr;
-  }
-  if (!us->window(h)) return nullptr;
-  recalcClient(h);
-  if (!us->window(h)) return nullptr;
-  if (SendMessageA(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-    DestroyWindow(h);
-    return nullptr;
-  }
-  w = us->window(h);
-  if (!w) return nullptr;
-  const RECT c = w->client;
-  SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
-  SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
-  w = us->window(h);
-  if (!w) return nullptr;
-  if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY)) {
-    SendMessageA(parentHandle, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(w->id)),
-                 reinterpret_cast<LPARAM>(h));
-  }
-  if ((style & WS_VISIBLE) && us->window(h)) {
-    ShowWindow(h, kind == host::SurfaceKind::TopLevel ? SW_SHOW : SW_SHOWNA);
-  }
-  return us->window(h) ? h : nullptr;
+  return sendCreationMessages(*us, h, cs, parentHandle, kind);
 }
 
 bool captionActive(HWND window) {
@@ -589,37 +621,73 @@ LONG_PTR getLong(HWND hWnd, int index, bool narrow) {
   return v;
 }
 
+LONG_PTR setWindowProc(UserState& us, Window& w, LONG_PTR value, bool narrow) {
+  WNDPROC proc = procedureOf(us, value, narrow);
+  if (!proc) return 0;
+  const LONG_PTR old = narrow ? procedureValue(us, w.proc) : reinterpret_cast<LONG_PTR>(w.proc);
+  w.proc = proc;
+  return old;
+}
+
+// Sets the owner of a top-level window; a child keeps its parent.
+LONG_PTR setOwner(UserState& us, HWND hWnd, Window& w, LONG_PTR value, bool narrow) {
+  if (!isTopLevel(us, w)) return 0;
+  HWND owner = widenHandle(us, value, narrow);
+  if (value != 0 && !owner) return 0;
+  if (owner) {
+    Window* o = topLevelOf(us, us.window(owner));
+    owner = o ? o->handle : nullptr;
+    if (owner == hWnd) return 0;
+  }
+  const LONG_PTR old = narrow ? narrowHandle(w.owner) : reinterpret_cast<LONG_PTR>(w.owner);
+  w.owner = owner;
+  return old;
+}
+
+LONG_PTR setDialogSlot(UserState& us, int index, LONG_PTR& slot, LONG_PTR value, bool narrow) {
+  LONG_PTR old = slot;
+  if (index != DWL_DLGPROC) {
+    slot = value;
+    return old;
+  }
+  WNDPROC proc = procedureOf(us, value, narrow);
+  if (value != 0 && !proc) return 0;
+  if (narrow) old = procedureValue(us, reinterpret_cast<WNDPROC>(slot));
+  slot = reinterpret_cast<LONG_PTR>(proc);
+  return old;
+}
+
+// The class's extra bytes at `index`, a LONG wide when narrow; 0 out of range.
+LONG_PTR setExtraBytes(Window& w, int index, LONG_PTR value, bool narrow) {
+  const std::size_t size = narrow ? sizeof(LONG) : sizeof(LONG_PTR);
+  if (static_cast<std::size_t>(index) + size > w.extra.size()) return 0;
+  if (narrow) {
+    LONG o = 0;
+    const auto v = static_cast<LONG>(value);
+    std::memcpy(&o, w.extra.data() + index, sizeof o);
+    std::memcpy(w.extra.data() + index, &v, sizeof v);
+    return o;
+  }
+  LONG_PTR old = 0;
+  std::memcpy(&old, w.extra.data() + index, sizeof old);
+  std::memcpy(w.extra.data() + index, &value, sizeof value);
+  return old;
+}
+
 LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;
   if (!w || isDesktop(*w)) return 0;
   LONG_PTR old = 0;
   switch (index) {
-    case GWL_WNDPROC: {
-      WNDPROC proc = procedureOf(*us, value, narrow);
-      if (!proc) return 0;
-      old = narrow ? procedureValue(*us, w->proc) : reinterpret_cast<LONG_PTR>(w->proc);
-      w->proc = proc;
-      return old;
-    }
+    case GWL_WNDPROC:
+      return setWindowProc(*us, *w, value, narrow);
     case GWL_HINSTANCE:
       old = reinterpret_cast<LONG_PTR>(w->instance);
       w->instance = reinterpret_cast<HINSTANCE>(value);
       return old;
-    case GWL_HWNDPARENT: {
-      // Sets the owner of a top-level window; a child keeps its parent.
-      if (!isTopLevel(*us, *w)) return 0;
-      HWND owner = widenHandle(*us, value, narrow);
-      if (value != 0 && !owner) return 0;
-      if (owner) {
-        Window* o = topLevelOf(*us, us->window(owner));
-        owner = o ? o->handle : nullptr;
-        if (owner == hWnd) return 0;
-      }
-      old = narrow ? narrowHandle(w->owner) : reinterpret_cast<LONG_PTR>(w->owner);
-      w->owner = owner;
-      return old;
-    }
+    case GWL_HWNDPARENT:
+      return setOwner(*us, hWnd, *w, value, narrow);
     case GWL_STYLE:
       // Whether a window is a child is fixed at creation.
       old = static_cast<LONG>(w->style);
@@ -642,30 +710,8 @@ LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
   }
   if (index < 0) return 0;
   LONG_PTR* slot = nullptr;
-  if (dialogSlot(*w, index, slot)) {
-    old = *slot;
-    if (index == DWL_DLGPROC) {
-      WNDPROC proc = procedureOf(*us, value, narrow);
-      if (value != 0 && !proc) return 0;
-      if (narrow) old = procedureValue(*us, reinterpret_cast<WNDPROC>(*slot));
-      *slot = reinterpret_cast<LONG_PTR>(proc);
-    } else {
-      *slot = value;
-    }
-    return old;
-  }
-  const std::size_t size = narrow ? sizeof(LONG) : sizeof(LONG_PTR);
-  if (static_cast<std::size_t>(index) + size > w->extra.size()) return 0;
-  if (narrow) {
-    LONG o = 0;
-    const auto v = static_cast<LONG>(value);
-    std::memcpy(&o, w->extra.data() + index, sizeof o);
-    std::memcpy(w->extra.data() + index, &v, sizeof v);
-    return o;
-  }
-  std::memcpy(&old, w->extra.data() + index, sizeof old);
-  std::memcpy(w->extra.data() + index, &value, sizeof value);
-  return old;
+  if (dialogSlot(*w, index, slot)) return setDialogSlot(*us, index, *slot, value, narrow);
+  return setExtraBytes(*w, index, value, narrow);
 }
 
 }  // namespace
@@ -693,17 +739,16 @@ int WINAPI GetDlgCtrlID(HWND hWnd) {
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
   if (!IsWindow(hWnd)) return FALSE;
-  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(isTextPointer(lpString) ? lpString : ""))
-             ? TRUE
-             : FALSE;
+  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(isTextPointer(lpString) ? lpString : "")) ? TRUE
+                                                                                                              : FALSE;
 }
 
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   if (!lpString || nMaxCount <= 0) return 0;
   lpString[0] = '\0';
   if (!IsWindow(hWnd)) return 0;
-  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
-                                       reinterpret_cast<LPARAM>(lpString)));
+  return static_cast<int>(
+      SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hWnd) {

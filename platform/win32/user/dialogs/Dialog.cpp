@@ -183,6 +183,63 @@ HWND createItem(HWND dialog, HINSTANCE instance, const DialogItemTemplate& item,
                          reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, creation);
 }
 
+// The template's window class: the dialog class unless it names another.
+std::string dialogClassName(const DialogTemplate& t) {
+  if (t.windowClass.isString()) return narrowText(t.windowClass.text);
+  if (t.windowClass.isOrdinal()) return "#" + std::to_string(t.windowClass.ordinal);
+  return kDialogClassName;
+}
+
+// The window takes the frame its styles give around the template's client size.
+void sizeAndPlace(HWND dialog, const DialogTemplate& t, bool child, HWND owner, RECT client, BaseUnits base) {
+  Insets in = windowInsets(dialog);
+  SIZE size{client.right + in.left + in.right, client.bottom + in.top + in.bottom};
+  if (child) {
+    RECT pos = unitsRect(t.x, t.y, 0, 0, base);
+    SetWindowPos(dialog, nullptr, pos.left, pos.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    POINT pos = placeDialog(t, owner, size, base);
+    SetWindowPos(dialog, nullptr, pos.x, pos.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// The template's controls, in its order; false when the dialog went away or
+// a control failed without DS_NOFAILCREATE (the dialog is then destroyed).
+bool createItems(HWND dialog, HINSTANCE instance, const DialogTemplate& t, HFONT font, BaseUnits base,
+                 DialogData& data) {
+  for (const DialogItemTemplate& item : t.items) {
+    HWND control = createItem(dialog, instance, item, base);
+    if (!IsWindow(dialog)) return false;
+    if (!control) {
+      if (t.style & DS_NOFAILCREATE) continue;
+      DestroyWindow(dialog);
+      return false;
+    }
+    if (font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The first default push button of the template is the dialog's default.
+    if (!data.hasDefaultId() && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+        (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+      data.setDefaultId(static_cast<int>(GetDlgCtrlID(control)));
+    }
+  }
+  return true;
+}
+
+// WM_INITDIALOG, and the focus where it asks; false when the dialog went away.
+bool initDialog(HWND dialog, LPARAM param, DialogData& data) {
+  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+  LRESULT setFocus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+  if (!IsWindow(dialog)) return false;
+  if (setFocus) {
+    HWND target = IsWindow(first) && IsChild(dialog, first) ? first : GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (target) dialogSetFocus(dialog, target, true);
+  }
+  if (!IsWindow(dialog)) return false;
+  HWND focus = GetFocus();
+  if (focus && IsChild(dialog, focus)) data.setSavedFocus(focus);
+  return true;
+}
+
 }  // namespace
 
 HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> bytes, HWND parent, DLGPROC proc,
@@ -198,13 +255,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> 
 
   HFONT font = t.hasFont ? createTemplateFont(t) : nullptr;
   BaseUnits base = t.hasFont ? templateBaseUnits(t) : measureFont(nullptr);
-
-  std::string className = kDialogClassName;
-  if (t.windowClass.isString()) {
-    className = narrowText(t.windowClass.text);
-  } else if (t.windowClass.isOrdinal()) {
-    className = "#" + std::to_string(t.windowClass.ordinal);
-  }
+  std::string className = dialogClassName(t);
   std::string title = narrowText(t.title);
   DWORD exStyle = t.exStyle | ((t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
   // Hidden until the controls exist and WM_INITDIALOG has run.
@@ -231,47 +282,12 @@ HWND createDialogFromTemplate(HINSTANCE instance, std::span<const std::uint8_t> 
   data.setFont(font, font != nullptr);
   data.setBaseUnits(base);
   SetWindowLongPtrA(dialog, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-
-  // The window takes the frame its styles give around the template's client size.
-  Insets in = windowInsets(dialog);
-  SIZE size{client.right + in.left + in.right, client.bottom + in.top + in.bottom};
-  if (child) {
-    RECT pos = unitsRect(t.x, t.y, 0, 0, base);
-    SetWindowPos(dialog, nullptr, pos.left, pos.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  } else {
-    POINT pos = placeDialog(t, owner, size, base);
-    SetWindowPos(dialog, nullptr, pos.x, pos.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  sizeAndPlace(dialog, t, child, owner, client, base);
 
   if (font) SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (!IsWindow(dialog)) return nullptr;
-
-  for (const DialogItemTemplate& item : t.items) {
-    HWND control = createItem(dialog, instance, item, base);
-    if (!IsWindow(dialog)) return nullptr;
-    if (!control) {
-      if (t.style & DS_NOFAILCREATE) continue;
-      DestroyWindow(dialog);
-      return nullptr;
-    }
-    if (font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // The first default push button of the template is the dialog's default.
-    if (!data.hasDefaultId() && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-        (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
-      data.setDefaultId(static_cast<int>(GetDlgCtrlID(control)));
-    }
-  }
-
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  LRESULT setFocus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
-  if (!IsWindow(dialog)) return nullptr;
-  if (setFocus) {
-    HWND target = IsWindow(first) && IsChild(dialog, first) ? first : GetNextDlgTabItem(dialog, nullptr, FALSE);
-    if (target) dialogSetFocus(dialog, target, true);
-  }
-  if (!IsWindow(dialog)) return nullptr;
-  HWND focus = GetFocus();
-  if (focus && IsChild(dialog, focus)) data.setSavedFocus(focus);
+  if (!createItems(dialog, instance, t, font, base, data)) return nullptr;
+  if (!initDialog(dialog, param, data)) return nullptr;
 
   if (!modal && (t.style & WS_VISIBLE) && !DialogData(dialog).ended()) {
     ShowWindow(dialog, SW_SHOWNORMAL);
@@ -355,18 +371,91 @@ void restoreFocus(HWND dialog) {
   if (target) dialogSetFocus(dialog, target, false);
 }
 
+LRESULT onEraseBackground(HWND dialog, WPARAM wParam) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+  if (!brush || GetObjectType(brush) != OBJ_BRUSH) brush = GetSysColorBrush(COLOR_BTNFACE);
+  RECT client;
+  GetClientRect(dialog, &client);
+  FillRect(dc, &client, brush);
+  return 1;
+}
+
+LRESULT onClose(HWND dialog) {
+  // Closing is cancelling, unless the Cancel button is disabled.
+  HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  if (cancel && !IsWindowEnabled(cancel)) {
+    MessageBeep(0);
+    return 0;
+  }
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+  return 0;
+}
+
+LRESULT onGetDefId(HWND dialog) {
+  DialogData data(dialog);
+  if (!data.hasDefaultId()) return 0;
+  return MAKELRESULT(static_cast<WORD>(data.defaultId()), DC_HASDEFID);
+}
+
+LRESULT onSetDefId(HWND dialog, int id) {
+  DialogData(dialog).setDefaultId(id);
+  updateDefaultButtonLook(dialog, GetFocus());
+  return TRUE;
+}
+
+LRESULT onNextDlgCtl(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  HWND target = nullptr;
+  if (LOWORD(lParam)) {
+    target = reinterpret_cast<HWND>(wParam);
+  } else {
+    HWND focus = GetFocus();
+    target = GetNextDlgTabItem(dialog, focus && IsChild(dialog, focus) ? focus : nullptr, wParam != 0);
+  }
+  if (target && IsChild(dialog, target)) dialogSetFocus(dialog, target, true);
+  return 0;
+}
+
+LRESULT onActivate(HWND dialog, WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    saveFocus(dialog);
+  } else {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(dialog, focus)) restoreFocus(dialog);
+  }
+  return 0;
+}
+
+LRESULT onSetFocus(HWND dialog) {
+  // The dialog itself never keeps the focus while it has a control for it.
+  restoreFocus(dialog);
+  return 0;
+}
+
+LRESULT onSetFont(HWND dialog, HFONT font) {
+  // The template's font is already kept; a font set from outside
+  // replaces it and stays the caller's.
+  DialogData data(dialog);
+  if (data.font() != font) {
+    if (data.ownsFont() && data.font()) DeleteObject(data.font());
+    data.setFont(font, false);
+  }
+  return 0;
+}
+
+LRESULT onNcDestroy(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  {
+    DialogData data(dialog);
+    if (data.ownsFont() && data.font()) DeleteObject(data.font());
+    data.setFont(nullptr, false);
+  }
+  return DefWindowProcA(dialog, WM_NCDESTROY, wParam, lParam);
+}
+
 LRESULT defaultDialogProcessing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_ERASEBKGND: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      auto brush =
-          reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
-      if (!brush || GetObjectType(brush) != OBJ_BRUSH) brush = GetSysColorBrush(COLOR_BTNFACE);
-      RECT client;
-      GetClientRect(dialog, &client);
-      FillRect(dc, &client, brush);
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return onEraseBackground(dialog, wParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -375,77 +464,27 @@ LRESULT defaultDialogProcessing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       return defaultControlColor(msg, reinterpret_cast<HDC>(wParam));
-
-    case WM_CLOSE: {
-      // Closing is cancelling, unless the Cancel button is disabled.
-      HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      if (cancel && !IsWindowEnabled(cancel)) {
-        MessageBeep(0);
-        return 0;
-      }
-      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-      return 0;
-    }
-
-    case DM_GETDEFID: {
-      DialogData data(dialog);
-      if (!data.hasDefaultId()) return 0;
-      return MAKELRESULT(static_cast<WORD>(data.defaultId()), DC_HASDEFID);
-    }
-    case DM_SETDEFID: {
-      DialogData(dialog).setDefaultId(static_cast<int>(wParam));
-      updateDefaultButtonLook(dialog, GetFocus());
-      return TRUE;
-    }
-    case WM_NEXTDLGCTL: {
-      HWND target = nullptr;
-      if (LOWORD(lParam)) {
-        target = reinterpret_cast<HWND>(wParam);
-      } else {
-        HWND focus = GetFocus();
-        target = GetNextDlgTabItem(dialog, focus && IsChild(dialog, focus) ? focus : nullptr, wParam != 0);
-      }
-      if (target && IsChild(dialog, target)) dialogSetFocus(dialog, target, true);
-      return 0;
-    }
-
+    case WM_CLOSE:
+      return onClose(dialog);
+    case DM_GETDEFID:
+      return onGetDefId(dialog);
+    case DM_SETDEFID:
+      return onSetDefId(dialog, static_cast<int>(wParam));
+    case WM_NEXTDLGCTL:
+      return onNextDlgCtl(dialog, wParam, lParam);
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        saveFocus(dialog);
-      } else {
-        HWND focus = GetFocus();
-        if (!focus || !IsChild(dialog, focus)) restoreFocus(dialog);
-      }
-      return 0;
+      return onActivate(dialog, wParam);
     case WM_SETFOCUS:
-      // The dialog itself never keeps the focus while it has a control for it.
-      restoreFocus(dialog);
-      return 0;
-
-    case WM_SETFONT: {
-      // The template's font is already kept; a font set from outside
-      // replaces it and stays the caller's.
-      DialogData data(dialog);
-      auto font = reinterpret_cast<HFONT>(wParam);
-      if (data.font() != font) {
-        if (data.ownsFont() && data.font()) DeleteObject(data.font());
-        data.setFont(font, false);
-      }
-      return 0;
-    }
+      return onSetFocus(dialog);
+    case WM_SETFONT:
+      return onSetFont(dialog, reinterpret_cast<HFONT>(wParam));
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(DialogData(dialog).font());
-
-    case WM_NCDESTROY: {
-      DialogData data(dialog);
-      if (data.ownsFont() && data.font()) DeleteObject(data.font());
-      data.setFont(nullptr, false);
-      break;
-    }
+    case WM_NCDESTROY:
+      return onNcDestroy(dialog, wParam, lParam);
     default:
-      break;
+      return DefWindowProcA(dialog, msg, wParam, lParam);
   }
-  return DefWindowProcA(dialog, msg, wParam, lParam);
 }
 
 }  // namespace

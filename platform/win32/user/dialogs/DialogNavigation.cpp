@@ -127,6 +127,52 @@ bool activateMnemonic(HWND dialog, HWND focus, char letter) {
   return false;
 }
 
+// Tab and Shift+Tab move to the next or previous tab stop.
+bool tabKey(HWND dialog, HWND focus, UINT code) {
+  if (code & DLGC_WANTTAB) return false;
+  bool back = GetKeyState(VK_SHIFT) < 0;
+  HWND next = GetNextDlgTabItem(dialog, focus == dialog ? nullptr : focus, back);
+  if (next) dialogSetFocus(dialog, next, true);
+  return true;
+}
+
+// The arrows move within the group, passing over labels and group boxes;
+// moving onto a radio button selects it.
+bool arrowKey(HWND dialog, HWND focus, WPARAM vk, UINT code) {
+  if (code & DLGC_WANTARROWS) return false;
+  if (focus == dialog) return true;
+  bool back = vk == VK_LEFT || vk == VK_UP;
+  HWND here = directChild(dialog, focus);
+  HWND next = GetNextDlgGroupItem(dialog, focus, back);
+  while (next && next != here && (dialogCode(next) & DLGC_STATIC)) next = GetNextDlgGroupItem(dialog, next, back);
+  if (next && next != here) {
+    dialogSetFocus(dialog, next, true);
+    if (dialogCode(next) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+  }
+  return true;
+}
+
+// The dialog's own keys; false for a key the focus gets as it is.
+bool dialogKey(HWND dialog, HWND focus, WPARAM vk, UINT code) {
+  switch (vk) {
+    case VK_TAB:
+      return tabKey(dialog, focus, code);
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      return arrowKey(dialog, focus, vk, code);
+    case VK_RETURN:
+      pressDefault(dialog, focus);
+      return true;
+    case VK_ESCAPE:
+      pressCancel(dialog);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void dialogSetFocus(HWND dialog, HWND control, bool selectAll) {
@@ -220,44 +266,8 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
     dispatch(lpMsg);
     return TRUE;
   }
-
   if (msg == WM_KEYDOWN) {
-    switch (lpMsg->wParam) {
-      case VK_TAB: {
-        if (code & DLGC_WANTTAB) break;
-        bool back = GetKeyState(VK_SHIFT) < 0;
-        HWND next = GetNextDlgTabItem(hDlg, focus == hDlg ? nullptr : focus, back);
-        if (next) dialogSetFocus(hDlg, next, true);
-        return TRUE;
-      }
-      case VK_LEFT:
-      case VK_UP:
-      case VK_RIGHT:
-      case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) break;
-        if (focus == hDlg) return TRUE;
-        bool back = lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP;
-        HWND here = directChild(hDlg, focus);
-        // Labels and group boxes in the group are passed over.
-        HWND next = GetNextDlgGroupItem(hDlg, focus, back);
-        while (next && next != here && (dialogCode(next) & DLGC_STATIC)) next = GetNextDlgGroupItem(hDlg, next, back);
-        if (next && next != here) {
-          dialogSetFocus(hDlg, next, true);
-          // Moving onto a radio button selects it.
-          if (dialogCode(next) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
-        }
-        return TRUE;
-      }
-      case VK_RETURN:
-        pressDefault(hDlg, focus);
-        return TRUE;
-      case VK_ESCAPE:
-        pressCancel(hDlg);
-        return TRUE;
-      default:
-        break;
-    }
-    dispatch(lpMsg);
+    if (!dialogKey(hDlg, focus, lpMsg->wParam, code)) dispatch(lpMsg);
     return TRUE;
   }
 

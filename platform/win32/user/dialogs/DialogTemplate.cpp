@@ -99,17 +99,14 @@ bool validItemClass(const NameOrOrdinal& cls) {
   return !cls.text.empty();
 }
 
-}  // namespace
-
-std::optional<DialogTemplate> parseDialogTemplate(std::span<const std::uint8_t> data) {
-  Reader r(data);
-  DialogTemplate t;
+// The dialog's own part up to its first item; false when it is cut short or
+// of a version there is not.
+bool readHeader(Reader& r, DialogTemplate& t, WORD& itemCount) {
   WORD first = r.word();
   WORD second = r.word();
-  if (r.failed()) return std::nullopt;
-  WORD itemCount = 0;
+  if (r.failed()) return false;
   if (second == 0xFFFF) {
-    if (first != 1) return std::nullopt;  // the only extended version there is
+    if (first != 1) return false;  // the only extended version there is
     t.extended = true;
     t.dlgVer = first;
     t.signature = second;
@@ -139,37 +136,50 @@ std::optional<DialogTemplate> parseDialogTemplate(std::span<const std::uint8_t> 
     }
     t.typeface = r.string();
   }
-  if (r.failed()) return std::nullopt;
+  return !r.failed();
+}
 
+// One item; false when it is cut short or names no usable class.
+bool readItem(Reader& r, bool extended, DialogItemTemplate& item) {
+  r.alignTo(4);
+  if (extended) {
+    item.helpId = r.dword();
+    item.exStyle = r.dword();
+    item.style = r.dword();
+  } else {
+    item.style = r.dword();
+    item.exStyle = r.dword();
+  }
+  item.x = r.shortValue();
+  item.y = r.shortValue();
+  item.cx = r.shortValue();
+  item.cy = r.shortValue();
+  item.id = extended ? r.dword() : r.word();
+  item.windowClass = r.nameOrOrdinal();
+  item.title = r.nameOrOrdinal();
+  WORD extra = r.word();
+  if (r.failed() || !validItemClass(item.windowClass)) return false;
+  if (extended) {
+    item.creationData = r.bytes(extra);
+  } else if (extra != 0) {
+    // In the older form a nonzero size word counts itself.
+    if (extra < 2) return false;
+    item.creationData = r.bytes(extra - 2u);
+  }
+  return !r.failed();
+}
+
+}  // namespace
+
+std::optional<DialogTemplate> parseDialogTemplate(std::span<const std::uint8_t> data) {
+  Reader r(data);
+  DialogTemplate t;
+  WORD itemCount = 0;
+  if (!readHeader(r, t, itemCount)) return std::nullopt;
   t.items.reserve(std::min<std::size_t>(itemCount, data.size() / 18 + 1));
   for (WORD i = 0; i < itemCount; ++i) {
-    r.alignTo(4);
     DialogItemTemplate item;
-    if (t.extended) {
-      item.helpId = r.dword();
-      item.exStyle = r.dword();
-      item.style = r.dword();
-    } else {
-      item.style = r.dword();
-      item.exStyle = r.dword();
-    }
-    item.x = r.shortValue();
-    item.y = r.shortValue();
-    item.cx = r.shortValue();
-    item.cy = r.shortValue();
-    item.id = t.extended ? r.dword() : r.word();
-    item.windowClass = r.nameOrOrdinal();
-    item.title = r.nameOrOrdinal();
-    WORD extra = r.word();
-    if (r.failed() || !validItemClass(item.windowClass)) return std::nullopt;
-    if (t.extended) {
-      item.creationData = r.bytes(extra);
-    } else if (extra != 0) {
-      // In the older form a nonzero size word counts itself.
-      if (extra < 2) return std::nullopt;
-      item.creationData = r.bytes(extra - 2u);
-    }
-    if (r.failed()) return std::nullopt;
+    if (!readItem(r, t.extended, item)) return std::nullopt;
     t.items.push_back(std::move(item));
   }
   return t;
@@ -211,10 +221,7 @@ class Writer {
   std::vector<std::uint8_t> out_;
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> buildDialogTemplate(const DialogTemplate& t) {
-  Writer w;
+void writeHeader(Writer& w, const DialogTemplate& t) {
   DWORD style = t.hasFont ? (t.style | DS_SETFONT) : (t.style & ~static_cast<DWORD>(DS_SETFONT));
   if (t.extended) {
     w.word(1);
@@ -243,35 +250,44 @@ std::vector<std::uint8_t> buildDialogTemplate(const DialogTemplate& t) {
     }
     w.string(t.typeface);
   }
-  for (const DialogItemTemplate& item : t.items) {
-    w.align4();
-    if (t.extended) {
-      w.dword(item.helpId);
-      w.dword(item.exStyle);
-      w.dword(item.style);
-    } else {
-      w.dword(item.style);
-      w.dword(item.exStyle);
-    }
-    w.word(static_cast<WORD>(item.x));
-    w.word(static_cast<WORD>(item.y));
-    w.word(static_cast<WORD>(item.cx));
-    w.word(static_cast<WORD>(item.cy));
-    if (t.extended) {
-      w.dword(item.id);
-    } else {
-      w.word(static_cast<WORD>(item.id));
-    }
-    w.nameOrOrdinal(item.windowClass);
-    w.nameOrOrdinal(item.title);
-    std::size_t n = item.creationData.size();
-    if (t.extended) {
-      w.word(static_cast<WORD>(n));
-    } else {
-      w.word(static_cast<WORD>(n ? n + 2 : 0));
-    }
-    for (std::uint8_t b : item.creationData) w.byte(b);
+}
+
+void writeItem(Writer& w, bool extended, const DialogItemTemplate& item) {
+  w.align4();
+  if (extended) {
+    w.dword(item.helpId);
+    w.dword(item.exStyle);
+    w.dword(item.style);
+  } else {
+    w.dword(item.style);
+    w.dword(item.exStyle);
   }
+  w.word(static_cast<WORD>(item.x));
+  w.word(static_cast<WORD>(item.y));
+  w.word(static_cast<WORD>(item.cx));
+  w.word(static_cast<WORD>(item.cy));
+  if (extended) {
+    w.dword(item.id);
+  } else {
+    w.word(static_cast<WORD>(item.id));
+  }
+  w.nameOrOrdinal(item.windowClass);
+  w.nameOrOrdinal(item.title);
+  std::size_t n = item.creationData.size();
+  if (extended) {
+    w.word(static_cast<WORD>(n));
+  } else {
+    w.word(static_cast<WORD>(n ? n + 2 : 0));
+  }
+  for (std::uint8_t b : item.creationData) w.byte(b);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildDialogTemplate(const DialogTemplate& t) {
+  Writer w;
+  writeHeader(w, t);
+  for (const DialogItemTemplate& item : t.items) writeItem(w, t.extended, item);
   return w.take();
 }
 

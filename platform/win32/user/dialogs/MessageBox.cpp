@@ -67,27 +67,32 @@ struct BoxState {
   int escapeId = 0;  // IDCANCEL with a Cancel button, IDOK for a lone OK, else none
 };
 
+INT_PTR onInitDialog(HWND hwnd, LPARAM lParam) {
+  SetWindowLongPtrA(hwnd, DWL_USER, lParam);
+  auto* state = reinterpret_cast<BoxState*>(lParam);
+  HWND button = GetDlgItem(hwnd, state->defaultId);
+  if (button) dialogSetFocus(hwnd, button, false);
+  return FALSE;
+}
+
+INT_PTR onCommand(HWND hwnd, int id) {
+  auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hwnd, DWL_USER));
+  if (!state) return FALSE;
+  if (id == IDCANCEL && std::find(state->ids.begin(), state->ids.end(), IDCANCEL) == state->ids.end()) {
+    // Esc and the close button: only a box with Cancel, or a lone OK, ends.
+    if (state->escapeId) EndDialog(hwnd, state->escapeId);
+    return TRUE;
+  }
+  if (std::find(state->ids.begin(), state->ids.end(), id) != state->ids.end()) EndDialog(hwnd, id);
+  return TRUE;
+}
+
 INT_PTR CALLBACK messageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG: {
-      SetWindowLongPtrA(hwnd, DWL_USER, lParam);
-      auto* state = reinterpret_cast<BoxState*>(lParam);
-      HWND button = GetDlgItem(hwnd, state->defaultId);
-      if (button) dialogSetFocus(hwnd, button, false);
-      return FALSE;
-    }
-    case WM_COMMAND: {
-      auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrA(hwnd, DWL_USER));
-      if (!state) return FALSE;
-      int id = LOWORD(wParam);
-      if (id == IDCANCEL && std::find(state->ids.begin(), state->ids.end(), IDCANCEL) == state->ids.end()) {
-        // Esc and the close button: only a box with Cancel, or a lone OK, ends.
-        if (state->escapeId) EndDialog(hwnd, state->escapeId);
-        return TRUE;
-      }
-      if (std::find(state->ids.begin(), state->ids.end(), id) != state->ids.end()) EndDialog(hwnd, id);
-      return TRUE;
-    }
+    case WM_INITDIALOG:
+      return onInitDialog(hwnd, lParam);
+    case WM_COMMAND:
+      return onCommand(hwnd, LOWORD(wParam));
     default:
       return FALSE;
   }
@@ -160,6 +165,100 @@ DialogItemTemplate staticItem(DWORD style, short x, short y, short cx, short cy)
 
 std::u16string wide(const std::string& s) { return kernel::utf16FromCp1252(s); }
 
+// The buttons' IDs, the default one (MB_DEFBUTTONn, else the first) and the
+// one Esc presses: Cancel, or OK when it is the only button.
+BoxState boxStateFor(const std::vector<ButtonSpec>& buttons, UINT uType) {
+  BoxState state;
+  for (const ButtonSpec& b : buttons) state.ids.push_back(b.id);
+  std::size_t defIndex = ((uType & kDefButtonMask) >> 8);
+  state.defaultId = buttons[defIndex < buttons.size() ? defIndex : 0].id;
+  bool hasCancel = std::find(state.ids.begin(), state.ids.end(), IDCANCEL) != state.ids.end();
+  state.escapeId = hasCancel ? IDCANCEL : (buttons.size() == 1 && buttons[0].id == IDOK ? IDOK : 0);
+  return state;
+}
+
+constexpr short kBoxMargin = 7;
+constexpr short kButtonGap = 4;
+constexpr short kButtonHeight = 14;
+
+// The box's parts in dialog units: the icon at the top left, the text right
+// of it, a centred row of equal buttons below both.
+struct BoxLayout {
+  short iconW = 0;
+  short iconH = 0;
+  short textX = 0;
+  short textY = 0;
+  short textW = 0;
+  short textH = 0;
+  short buttonW = 0;
+  short rowW = 0;
+  short buttonsY = 0;
+  short width = 0;
+  short height = 0;
+};
+
+BoxLayout layoutBox(const Measured& m, bool icon, std::size_t buttonCount) {
+  const BaseUnits b = m.base;
+  BoxLayout l;
+  l.iconW = icon ? unitsX(GetSystemMetrics(SM_CXICON), b) : 0;
+  l.iconH = icon ? unitsY(GetSystemMetrics(SM_CYICON), b) : 0;
+  l.textW = unitsX(m.text.cx, b);
+  l.textH = unitsY(m.text.cy, b);
+  l.textX = static_cast<short>(icon ? kBoxMargin + l.iconW + kBoxMargin : kBoxMargin);
+  // A short text stands level with the icon's middle.
+  l.textY = static_cast<short>(icon && l.textH < l.iconH ? kBoxMargin + (l.iconH - l.textH) / 2 : kBoxMargin);
+  l.buttonW = std::max<short>(50, static_cast<short>(unitsX(m.buttonText, b) + 12));
+  l.rowW = static_cast<short>(buttonCount * l.buttonW + (buttonCount - 1) * kButtonGap);
+  const short contentBottom =
+      std::max<short>(static_cast<short>(l.textY + l.textH), static_cast<short>(kBoxMargin + l.iconH));
+  l.buttonsY = static_cast<short>(contentBottom + kBoxMargin);
+  l.width =
+      std::max<short>(static_cast<short>(l.textX + l.textW + kBoxMargin), static_cast<short>(l.rowW + 2 * kBoxMargin));
+  l.height = static_cast<short>(l.buttonsY + kButtonHeight + kBoxMargin);
+  return l;
+}
+
+void addButtonRow(DialogTemplate& t, const std::vector<ButtonSpec>& buttons, int defaultId, const BoxLayout& l) {
+  short x = static_cast<short>((l.width - l.rowW) / 2);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    DialogItemTemplate item;
+    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                 (buttons[i].id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    item.x = x;
+    item.y = l.buttonsY;
+    item.cx = l.buttonW;
+    item.cy = kButtonHeight;
+    item.id = static_cast<DWORD>(buttons[i].id);
+    item.windowClass = NameOrOrdinal{NameOrOrdinal::Kind::Ordinal, kClassButton, {}};
+    item.title = NameOrOrdinal{NameOrOrdinal::Kind::String, 0, wide(buttons[i].text)};
+    t.items.push_back(item);
+    x = static_cast<short>(x + l.buttonW + kButtonGap);
+  }
+}
+
+DialogTemplate boxTemplate(const std::string& text, const std::string& caption, WORD icon,
+                           const std::vector<ButtonSpec>& buttons, int defaultId, const BoxLayout& l) {
+  DialogTemplate t;
+  t.extended = false;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
+  t.cx = l.width;
+  t.cy = l.height;
+  t.title = wide(caption);
+  t.hasFont = true;
+  t.pointSize = kFontPoints;
+  t.typeface = wide(kFontFace);
+  if (icon) {
+    DialogItemTemplate item = staticItem(SS_ICON, kBoxMargin, kBoxMargin, l.iconW, l.iconH);
+    item.title = NameOrOrdinal{NameOrOrdinal::Kind::Ordinal, icon, {}};
+    t.items.push_back(item);
+  }
+  DialogItemTemplate label = staticItem(SS_LEFT | SS_NOPREFIX | WS_GROUP, l.textX, l.textY, l.textW, l.textH);
+  label.title = NameOrOrdinal{text.empty() ? NameOrOrdinal::Kind::None : NameOrOrdinal::Kind::String, 0, wide(text)};
+  t.items.push_back(label);
+  addButtonRow(t, buttons, defaultId, l);
+  return t;
+}
+
 }  // namespace
 
 }  // namespace dlr::user
@@ -174,68 +273,11 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   std::string text = lpText && !IS_INTRESOURCE(lpText) ? lpText : "";
   std::string caption = lpCaption && !IS_INTRESOURCE(lpCaption) ? lpCaption : "Error";
 
-  BoxState state;
-  for (const ButtonSpec& b : buttons) state.ids.push_back(b.id);
-  std::size_t defIndex = ((uType & kDefButtonMask) >> 8);
-  state.defaultId = buttons[defIndex < buttons.size() ? defIndex : 0].id;
-  bool hasCancel = std::find(state.ids.begin(), state.ids.end(), IDCANCEL) != state.ids.end();
-  state.escapeId = hasCancel ? IDCANCEL : (buttons.size() == 1 && buttons[0].id == IDOK ? IDOK : 0);
-
-  Measured m = measure(text, buttons);
-  const BaseUnits b = m.base;
-  const short margin = 7;
-  const short gap = 4;
-  WORD icon = iconOrdinal(uType);
-  const short iconW = icon ? unitsX(GetSystemMetrics(SM_CXICON), b) : 0;
-  const short iconH = icon ? unitsY(GetSystemMetrics(SM_CYICON), b) : 0;
-  const short textW = unitsX(m.text.cx, b);
-  const short textH = unitsY(m.text.cy, b);
-  const short textX = static_cast<short>(icon ? margin + iconW + margin : margin);
-  // A short text stands level with the icon's middle.
-  const short textY = static_cast<short>(icon && textH < iconH ? margin + (iconH - textH) / 2 : margin);
-  const short buttonW = std::max<short>(50, static_cast<short>(unitsX(m.buttonText, b) + 12));
-  const short buttonH = 14;
-  const short rowW = static_cast<short>(buttons.size() * buttonW + (buttons.size() - 1) * gap);
-  const short contentBottom = std::max<short>(static_cast<short>(textY + textH), static_cast<short>(margin + iconH));
-  const short buttonsY = static_cast<short>(contentBottom + margin);
-  const short width =
-      std::max<short>(static_cast<short>(textX + textW + margin), static_cast<short>(rowW + 2 * margin));
-  const short height = static_cast<short>(buttonsY + buttonH + margin);
-
-  DialogTemplate t;
-  t.extended = false;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-  t.cx = width;
-  t.cy = height;
-  t.title = wide(caption);
-  t.hasFont = true;
-  t.pointSize = kFontPoints;
-  t.typeface = wide(kFontFace);
-  if (icon) {
-    DialogItemTemplate item = staticItem(SS_ICON, margin, margin, iconW, iconH);
-    item.title = NameOrOrdinal{NameOrOrdinal::Kind::Ordinal, icon, {}};
-    t.items.push_back(item);
-  }
-  DialogItemTemplate label = staticItem(SS_LEFT | SS_NOPREFIX | WS_GROUP, textX, textY, textW, textH);
-  label.title = NameOrOrdinal{text.empty() ? NameOrOrdinal::Kind::None : NameOrOrdinal::Kind::String, 0, wide(text)};
-  t.items.push_back(label);
-  short x = static_cast<short>((width - rowW) / 2);
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    DialogItemTemplate item;
-    item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-                 (buttons[i].id == state.defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    item.x = x;
-    item.y = buttonsY;
-    item.cx = buttonW;
-    item.cy = buttonH;
-    item.id = static_cast<DWORD>(buttons[i].id);
-    item.windowClass = NameOrOrdinal{NameOrOrdinal::Kind::Ordinal, kClassButton, {}};
-    item.title = NameOrOrdinal{NameOrOrdinal::Kind::String, 0, wide(buttons[i].text)};
-    t.items.push_back(item);
-    x = static_cast<short>(x + buttonW + gap);
-  }
-
-  std::vector<std::uint8_t> bytes = buildDialogTemplate(t);
+  BoxState state = boxStateFor(buttons, uType);
+  const WORD icon = iconOrdinal(uType);
+  const BoxLayout layout = layoutBox(measure(text, buttons), icon != 0, buttons.size());
+  std::vector<std::uint8_t> bytes =
+      buildDialogTemplate(boxTemplate(text, caption, icon, buttons, state.defaultId, layout));
   INT_PTR result = runModalDialog(nullptr, bytes, hWnd, messageBoxProc, reinterpret_cast<LPARAM>(&state));
   return result > 0 ? static_cast<int>(result) : 0;
 }

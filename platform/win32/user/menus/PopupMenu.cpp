@@ -82,6 +82,11 @@ class MenuTracker : public ControlState, public std::enable_shared_from_this<Men
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
+  // ---- Message handlers ----
+  LRESULT onPaint(HWND hwnd);
+  LRESULT onCancelMode(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  LRESULT onCaptureChanged(HWND hwnd, HWND newCapture);
+  LRESULT onNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
   bool notifying() const { return (request_.flags & TPM_NONOTIFY) == 0; }
   bool snapshot();
   bool open();
@@ -546,30 +551,43 @@ LRESULT MenuTracker::handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MA_NOACTIVATE;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(hwnd, &ps)) {
-        if (hwnd == hwnd_) paint(dc);
-        EndPaint(hwnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return onPaint(hwnd);
     case WM_CANCELMODE:
-      cancel();
-      break;
+      return onCancelMode(hwnd, wParam, lParam);
     case WM_CAPTURECHANGED:
-      // Whoever takes the pointer away ends the menu.
-      if (reinterpret_cast<HWND>(lParam) != hwnd) cancel();
-      return 0;
-    case WM_NCDESTROY: {
-      UserState* us = currentUser();
-      if (Window* w = us ? us->window(hwnd) : nullptr) w->control.reset();
-      break;
-    }
+      return onCaptureChanged(hwnd, reinterpret_cast<HWND>(lParam));
+    case WM_NCDESTROY:
+      return onNcDestroy(hwnd, wParam, lParam);
     default:
-      break;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT MenuTracker::onPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(hwnd, &ps)) {
+    if (hwnd == hwnd_) paint(dc);
+    EndPaint(hwnd, &ps);
+  }
+  return 0;
+}
+
+LRESULT MenuTracker::onCancelMode(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  cancel();
+  return DefWindowProcA(hwnd, WM_CANCELMODE, wParam, lParam);
+}
+
+LRESULT MenuTracker::onCaptureChanged(HWND hwnd, HWND newCapture) {
+  // Whoever takes the pointer away ends the menu.
+  if (newCapture != hwnd) cancel();
+  return 0;
+}
+
+LRESULT MenuTracker::onNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  UserState* us = currentUser();
+  if (Window* w = us ? us->window(hwnd) : nullptr) w->control.reset();
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT CALLBACK popupMenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

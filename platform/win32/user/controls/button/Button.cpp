@@ -173,6 +173,65 @@ void paintGroup(HWND hwnd, HDC dc, const RECT& client) {
   SelectObject(dc, old);
 }
 
+// A circle one pixel smaller than the box: sunken rim, white inside, a black
+// dot of a third of it when checked.
+void paintRadioCircle(HDC dc, const RECT& box, int face, bool checked, bool enabled) {
+  const int d = box.right - box.left - 1;
+  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HBRUSH inner = GetSysColorBrush(face);
+  HGDIOBJ oldPen = SelectObject(dc, shadow);
+  HGDIOBJ oldBrush = SelectObject(dc, inner);
+  Ellipse(dc, box.left, box.top, box.left + d, box.top + d);
+  SelectObject(dc, light);
+  Arc(dc, box.left, box.top, box.left + d, box.top + d, box.left, box.top + d, box.left + d, box.top);
+  if (checked) {
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    Ellipse(dc, box.left + d / 3, box.top + d / 3, box.left + d - d / 3, box.top + d - d / 3);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(light);
+  DeleteObject(shadow);
+}
+
+// A sunken square and, when checked, a tick of three-pixel-thick diagonal
+// strokes, each pixel k x k; grey for the indeterminate state.
+void paintCheckBox(HDC dc, const RECT& box, int face, LONG_PTR check, bool enabled, int k) {
+  RECT edge = box;
+  DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  RECT inside = box;
+  InflateRect(&inside, -2, -2);
+  fillRectColor(dc, inside, face);
+  if (!check) return;
+  int color = enabled && check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
+  const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
+  int x = inside.left + room / 2;
+  int y = inside.top + 3 * k;
+  static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
+  for (int i = 0; i < 7; ++i) {
+    RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
+    fillRectColor(dc, col, color);
+  }
+}
+
+// The label right of the box, with the focus rectangle round its text.
+void paintCheckLabel(HWND hwnd, HDC dc, const RECT& client, const RECT& textRect, bool focused, bool enabled) {
+  std::string text = windowText(hwnd);
+  UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  drawControlText(dc, text, textRect, format, enabled);
+  if (!focused || text.empty()) return;
+  RECT f = textRect;
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &f, format | DT_CALCRECT);
+  int h = f.bottom - f.top;
+  f.top = textRect.top + (textRect.bottom - textRect.top - h) / 2;
+  f.bottom = f.top + h;
+  InflateRect(&f, 1, 1);
+  IntersectRect(&f, &f, &client);
+  DrawFocusRect(dc, &f);
+}
+
 void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bool radio) {
   bool enabled = IsWindowEnabled(hwnd) != FALSE;
   HFONT old =
@@ -189,61 +248,14 @@ void paintCheckOrRadio(HWND hwnd, HDC dc, const RECT& client, LONG_PTR state, bo
   bool pushed = (state & BST_PUSHED) != 0;
   int face = (!enabled || pushed) ? COLOR_BTNFACE : COLOR_WINDOW;
   if (radio) {
-    // A circle one pixel smaller than the box: sunken rim, white inside, a
-    // black dot of a third of it when checked.
-    const int d = kBox - 1;
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HBRUSH inner = GetSysColorBrush(face);
-    HGDIOBJ oldPen = SelectObject(dc, shadow);
-    HGDIOBJ oldBrush = SelectObject(dc, inner);
-    Ellipse(dc, box.left, box.top, box.left + d, box.top + d);
-    SelectObject(dc, light);
-    Arc(dc, box.left, box.top, box.left + d, box.top + d, box.left, box.top + d, box.left + d, box.top);
-    if (state & kCheckMask) {
-      SelectObject(dc, GetStockObject(NULL_PEN));
-      SelectObject(dc, GetSysColorBrush(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-      Ellipse(dc, box.left + d / 3, box.top + d / 3, box.left + d - d / 3, box.top + d - d / 3);
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(light);
-    DeleteObject(shadow);
+    paintRadioCircle(dc, box, face, (state & kCheckMask) != 0, enabled);
   } else {
-    RECT edge = box;
-    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    RECT inside = box;
-    InflateRect(&inside, -2, -2);
-    fillRectColor(dc, inside, face);
-    if (state & kCheckMask) {
-      // A tick of three-pixel-thick diagonal strokes, each pixel k x k.
-      int color = enabled && (state & kCheckMask) == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW;
-      const int room = std::max(0, static_cast<int>(inside.right - inside.left) - 7 * k);
-      int x = inside.left + room / 2;
-      int y = inside.top + 3 * k;
-      static constexpr int kTick[7] = {2, 3, 4, 3, 2, 1, 0};  // top of each column
-      for (int i = 0; i < 7; ++i) {
-        RECT col{x + i * k, y + kTick[i] * k, x + (i + 1) * k, y + (kTick[i] + 3) * k};
-        fillRectColor(dc, col, color);
-      }
-    }
+    paintCheckBox(dc, box, face, state & kCheckMask, enabled, k);
   }
 
   RECT textRect = client;
   textRect.left += kBox + 4 * k;
-  std::string text = windowText(hwnd);
-  UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-  drawControlText(dc, text, textRect, format, enabled);
-  if ((state & BST_FOCUS) && !text.empty()) {
-    RECT f = textRect;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &f, format | DT_CALCRECT);
-    int h = f.bottom - f.top;
-    f.top = textRect.top + (textRect.bottom - textRect.top - h) / 2;
-    f.bottom = f.top + h;
-    InflateRect(&f, 1, 1);
-    IntersectRect(&f, &f, &client);
-    DrawFocusRect(dc, &f);
-  }
+  paintCheckLabel(hwnd, dc, client, textRect, (state & BST_FOCUS) != 0, enabled);
   SelectObject(dc, old);
 }
 
@@ -284,155 +296,205 @@ bool pointInClient(HWND hwnd, LPARAM lParam) {
   return PtInRect(&client, pt) != FALSE;
 }
 
+// ---- Message handlers ----
+
+LRESULT onGetDlgCode(Kind kind) {
+  switch (kind) {
+    case Kind::Push:
+      return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case Kind::DefPush:
+      return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case Kind::Radio:
+      return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case Kind::Group:
+      return DLGC_STATIC;
+    default:
+      return DLGC_BUTTON;
+  }
+}
+
+LRESULT onNcHitTest(HWND hwnd, Kind kind, WPARAM wParam, LPARAM lParam) {
+  // A group box lets the pointer through to what it frames.
+  if (kind == Kind::Group) return HTTRANSPARENT;
+  return DefWindowProcA(hwnd, WM_NCHITTEST, wParam, lParam);
+}
+
+LRESULT onEnable(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT onPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) {
+    paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+  }
+  return 0;
+}
+
+LRESULT onSetFocus(HWND hwnd, Kind kind) {
+  setState(hwnd, stateOf(hwnd) | BST_FOCUS);
+  // In a dialog the focused push button shows as the default one.
+  if (kind == Kind::Push || kind == Kind::DefPush) updateDefaultButtonLook(GetParent(hwnd), hwnd);
+  redraw(hwnd);
+  if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_SETFOCUS);
+  return 0;
+}
+
+LRESULT onKillFocus(HWND hwnd, Kind kind, HWND newFocus) {
+  LONG_PTR s = stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_FOCUS | kSpaceDown);
+  setState(hwnd, s);
+  if ((s & kMouseTracking) && GetCapture() == hwnd) ReleaseCapture();
+  setState(hwnd, stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_PUSHED | kMouseTracking));
+  if (kind == Kind::Push || kind == Kind::DefPush) updateDefaultButtonLook(GetParent(hwnd), newFocus);
+  redraw(hwnd);
+  if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT onLButtonDown(HWND hwnd, Kind kind, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (kind == Kind::Group) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  SetCapture(hwnd);
+  setState(hwnd, stateOf(hwnd) | kMouseTracking);
+  setPushed(hwnd, true);
+  return 0;
+}
+
+LRESULT onMouseMove(HWND hwnd, LPARAM lParam) {
+  if (stateOf(hwnd) & kMouseTracking) setPushed(hwnd, pointInClient(hwnd, lParam));
+  return 0;
+}
+
+LRESULT onLButtonUp(HWND hwnd, LPARAM lParam) {
+  LONG_PTR s = stateOf(hwnd);
+  if (!(s & kMouseTracking)) return 0;
+  bool inside = pointInClient(hwnd, lParam);
+  setState(hwnd, s & ~kMouseTracking);
+  setPushed(hwnd, false);
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (inside) click(hwnd);
+  return 0;
+}
+
+LRESULT onCaptureChanged(HWND hwnd, HWND newCapture) {
+  if (newCapture != hwnd && (stateOf(hwnd) & kMouseTracking)) {
+    setState(hwnd, stateOf(hwnd) & ~kMouseTracking);
+    setPushed(hwnd, false);
+  }
+  return 0;
+}
+
+LRESULT onKeyDown(HWND hwnd, Kind kind, WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_SPACE || kind == Kind::Group) return DefWindowProcA(hwnd, WM_KEYDOWN, wParam, lParam);
+  if (!(lParam & 0x40000000)) {  // not an auto-repeat
+    setState(hwnd, stateOf(hwnd) | kSpaceDown);
+    setPushed(hwnd, true);
+  }
+  return 0;
+}
+
+LRESULT onKeyUp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_SPACE) return DefWindowProcA(hwnd, WM_KEYUP, wParam, lParam);
+  LONG_PTR s = stateOf(hwnd);
+  if (s & kSpaceDown) {
+    setState(hwnd, s & ~kSpaceDown);
+    bool wasPushed = (s & BST_PUSHED) != 0;
+    setPushed(hwnd, false);
+    if (wasPushed) click(hwnd);
+  }
+  return 0;
+}
+
+LRESULT onChar(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (wParam == ' ') return 0;  // Space acts on key up, not as text
+  return DefWindowProcA(hwnd, WM_CHAR, wParam, lParam);
+}
+
+LRESULT onSetState(HWND hwnd, bool pushed) {
+  setPushed(hwnd, pushed);
+  return 0;
+}
+
+LRESULT onSetCheck(HWND hwnd, Kind kind, WPARAM wParam) {
+  LONG_PTR check = static_cast<LONG_PTR>(wParam) & kCheckMask;
+  if (check == 3) check = BST_CHECKED;
+  LONG_PTR s = stateOf(hwnd);
+  if ((s & kCheckMask) != check) {
+    setState(hwnd, (s & ~kCheckMask) | check);
+    if (kind == Kind::Check || kind == Kind::Radio) redraw(hwnd);
+  }
+  return 0;
+}
+
+LRESULT onSetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  DWORD style = styleOf(hwnd);
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | LOWORD(wParam)));
+  if (LOWORD(lParam)) redraw(hwnd);
+  return 0;
+}
+
+LRESULT onClick(HWND hwnd, Kind kind) {
+  if (!IsWindowEnabled(hwnd) || kind == Kind::Group) return 0;
+  click(hwnd);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Kind kind = kindOf(styleOf(hwnd));
   switch (msg) {
     case WM_GETDLGCODE:
-      switch (kind) {
-        case Kind::Push:
-          return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case Kind::DefPush:
-          return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case Kind::Radio:
-          return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case Kind::Group:
-          return DLGC_STATIC;
-        default:
-          return DLGC_BUTTON;
-      }
-
+      return onGetDlgCode(kind);
     case WM_NCHITTEST:
-      // A group box lets the pointer through to what it frames.
-      if (kind == Kind::Group) return HTTRANSPARENT;
-      break;
-
+      return onNcHitTest(hwnd, kind, wParam, lParam);
     case WM_SETFONT:
     case WM_GETFONT:
     case WM_SETTEXT:
       return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
     case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-
+      return onEnable(hwnd);
     case WM_ERASEBKGND:
       return 1;  // painting covers what it must
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) {
-        paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-      }
-      return 0;
-    }
-
+    case WM_PAINT:
+      return onPaint(hwnd);
     case WM_SETFOCUS:
-      setState(hwnd, stateOf(hwnd) | BST_FOCUS);
-      // In a dialog the focused push button shows as the default one.
-      if (kind == Kind::Push || kind == Kind::DefPush) updateDefaultButtonLook(GetParent(hwnd), hwnd);
-      redraw(hwnd);
-      if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS: {
-      LONG_PTR s = stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_FOCUS | kSpaceDown);
-      setState(hwnd, s);
-      if ((s & kMouseTracking) && GetCapture() == hwnd) ReleaseCapture();
-      setState(hwnd, stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_PUSHED | kMouseTracking));
-      if (kind == Kind::Push || kind == Kind::DefPush) {
-        updateDefaultButtonLook(GetParent(hwnd), reinterpret_cast<HWND>(wParam));
-      }
-      redraw(hwnd);
-      if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_KILLFOCUS);
-      return 0;
-    }
-
+      return onSetFocus(hwnd, kind);
+    case WM_KILLFOCUS:
+      return onKillFocus(hwnd, kind, reinterpret_cast<HWND>(wParam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (kind == Kind::Group) break;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      SetCapture(hwnd);
-      setState(hwnd, stateOf(hwnd) | kMouseTracking);
-      setPushed(hwnd, true);
-      return 0;
+      return onLButtonDown(hwnd, kind, msg, wParam, lParam);
     case WM_MOUSEMOVE:
-      if (stateOf(hwnd) & kMouseTracking) setPushed(hwnd, pointInClient(hwnd, lParam));
-      return 0;
-    case WM_LBUTTONUP: {
-      LONG_PTR s = stateOf(hwnd);
-      if (!(s & kMouseTracking)) return 0;
-      bool inside = pointInClient(hwnd, lParam);
-      setState(hwnd, s & ~kMouseTracking);
-      setPushed(hwnd, false);
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (inside) click(hwnd);
-      return 0;
-    }
+      return onMouseMove(hwnd, lParam);
+    case WM_LBUTTONUP:
+      return onLButtonUp(hwnd, lParam);
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd && (stateOf(hwnd) & kMouseTracking)) {
-        setState(hwnd, stateOf(hwnd) & ~kMouseTracking);
-        setPushed(hwnd, false);
-      }
-      return 0;
-
+      return onCaptureChanged(hwnd, reinterpret_cast<HWND>(lParam));
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && kind != Kind::Group) {
-        if (!(lParam & 0x40000000)) {  // not an auto-repeat
-          setState(hwnd, stateOf(hwnd) | kSpaceDown);
-          setPushed(hwnd, true);
-        }
-        return 0;
-      }
-      break;
+      return onKeyDown(hwnd, kind, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_SPACE) {
-        LONG_PTR s = stateOf(hwnd);
-        if (s & kSpaceDown) {
-          setState(hwnd, s & ~kSpaceDown);
-          bool wasPushed = (s & BST_PUSHED) != 0;
-          setPushed(hwnd, false);
-          if (wasPushed) click(hwnd);
-        }
-        return 0;
-      }
-      break;
+      return onKeyUp(hwnd, wParam, lParam);
     case WM_CHAR:
-      if (wParam == ' ') return 0;  // Space acts on key up, not as text
-      break;
-
+      return onChar(hwnd, wParam, lParam);
     case BM_GETSTATE:
       return stateOf(hwnd) & (kCheckMask | BST_PUSHED | BST_FOCUS);
     case BM_SETSTATE:
-      setPushed(hwnd, wParam != 0);
-      return 0;
+      return onSetState(hwnd, wParam != 0);
     case BM_GETCHECK:
       return stateOf(hwnd) & kCheckMask;
-    case BM_SETCHECK: {
-      LONG_PTR check = static_cast<LONG_PTR>(wParam) & kCheckMask;
-      if (check == 3) check = BST_CHECKED;
-      LONG_PTR s = stateOf(hwnd);
-      if ((s & kCheckMask) != check) {
-        setState(hwnd, (s & ~kCheckMask) | check);
-        if (kind == Kind::Check || kind == Kind::Radio) redraw(hwnd);
-      }
-      return 0;
-    }
-    case BM_SETSTYLE: {
-      DWORD style = styleOf(hwnd);
-      SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | LOWORD(wParam)));
-      if (LOWORD(lParam)) redraw(hwnd);
-      return 0;
-    }
+    case BM_SETCHECK:
+      return onSetCheck(hwnd, kind, wParam);
+    case BM_SETSTYLE:
+      return onSetStyle(hwnd, wParam, lParam);
     case BM_CLICK:
-      if (!IsWindowEnabled(hwnd) || kind == Kind::Group) return 0;
-      click(hwnd);
-      return 0;
-
+      return onClick(hwnd, kind);
     default:
-      break;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 void registerButtonClass(UserState& state) {

@@ -62,8 +62,8 @@ void ComboBoxControl::create(const CREATESTRUCTA& cs) {
   if (cs.style & CBS_AUTOHSCROLL) editStyle |= ES_AUTOHSCROLL;
   if (cs.style & CBS_OEMCONVERT) editStyle |= ES_OEMCONVERT;
   if (cs.style & WS_DISABLED) editStyle |= WS_DISABLED;
-  edit_ = CreateWindowExA(0, "Edit", "", editStyle, 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kEditId),
-                          cs.hInstance, nullptr);
+  edit_ = CreateWindowExA(0, "Edit", "", editStyle, 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kEditId), cs.hInstance,
+                          nullptr);
   if (destroyed_) return;
   list_ = createComboList(hwnd_);
   setFont(nullptr, false);
@@ -232,10 +232,14 @@ void ComboBoxControl::itemsInserted(int index) {
 }
 
 void ComboBoxControl::itemRemoved(int index) {
-  if (cursel_ == index) cursel_ = CB_ERR;
-  else if (cursel_ > index) --cursel_;
-  if (selAtOpen_ == index) selAtOpen_ = CB_ERR;
-  else if (selAtOpen_ > index) --selAtOpen_;
+  if (cursel_ == index)
+    cursel_ = CB_ERR;
+  else if (cursel_ > index)
+    --cursel_;
+  if (selAtOpen_ == index)
+    selAtOpen_ = CB_ERR;
+  else if (selAtOpen_ > index)
+    --selAtOpen_;
   if (dropped_) placeList();
 }
 
@@ -298,8 +302,11 @@ void ComboBoxControl::closeUp(Close how, bool released) {
       cursel_ = selAtOpen_;
       notify(CBN_SELENDCANCEL);
       break;
-    case Close::Cancel: notify(CBN_SELENDCANCEL); break;
-    case Close::Quiet: break;
+    case Close::Cancel:
+      notify(CBN_SELENDCANCEL);
+      break;
+    case Close::Quiet:
+      break;
   }
   if (destroyed_) return;
   dropped_ = false;
@@ -335,274 +342,411 @@ void ComboBoxControl::setButtonPushed(bool pushed) {
 }
 
 void ComboBoxControl::toggle() {
-  if (dropped_) closeUp(Close::Accept);
-  else dropDown();
+  if (dropped_)
+    closeUp(Close::Accept);
+  else
+    dropDown();
 }
 
 void ComboBoxControl::keyDown(int vk) {
   switch (vk) {
-    case VK_F4: toggle(); break;
-    case VK_UP: moveSelection(-1); break;
-    case VK_DOWN: moveSelection(1); break;
+    case VK_F4:
+      toggle();
+      break;
+    case VK_UP:
+      moveSelection(-1);
+      break;
+    case VK_DOWN:
+      moveSelection(1);
+      break;
     case VK_PRIOR:
     case VK_NEXT: {
       int page = std::max(1, visibleItems() - 1);
       moveSelection(vk == VK_PRIOR ? -page : page);
       break;
     }
-    case VK_RETURN: closeUp(Close::Accept); break;
-    case VK_ESCAPE: closeUp(Close::Cancel); break;
-    default: break;
+    case VK_RETURN:
+      closeUp(Close::Accept);
+      break;
+    case VK_ESCAPE:
+      closeUp(Close::Cancel);
+      break;
+    default:
+      break;
   }
 }
 
 // ---- Messages ------------------------------------------------------------------
 
+// A table, one case per message and one handler call per case: long because
+// the box answers many messages, clearer whole.
 LRESULT ComboBoxControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (!cs) return -1;
-      create(*cs);
-      if (destroyed_) return -1;
-      if (!edit_) return -1;
-      if (textArg(cs->lpszName).size()) setFieldText(std::string(textArg(cs->lpszName)));
-      return 0;
-    }
+    case WM_CREATE:
+      return onCreate(reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
-      if (list_) {
-        HWND list = list_;
-        list_ = nullptr;
-        dropped_ = false;
-        DestroyWindow(list);
-      }
-      return 0;
-    case WM_NCDESTROY: {
-      destroyed_ = true;
-      UserState* us = currentUser();
-      if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    }
-
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
-      const MSG* m = reinterpret_cast<const MSG*>(lParam);
-      if (dropped_ && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
-        code |= DLGC_WANTMESSAGE;
-      }
-      return code;
-    }
-    case WM_SETFONT: setFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-
-    case WM_SETTEXT: {
-      // Sets the field; the user's edit notices do not come of it.
-      // The selection stays as it is, even for a text that names an item.
-      setFieldText(std::string(textArg(reinterpret_cast<LPCSTR>(lParam))));
-      return TRUE;
-    }
+      return onDestroy();
+    case WM_NCDESTROY:
+      return onNcDestroy(wParam, lParam);
+    case WM_GETDLGCODE:
+      return onGetDlgCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFONT:
+      return onSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_SETTEXT:
+      return onSetText(reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
-      if (edit_) return SendMessageA(edit_, msg, wParam, lParam);
-      if (msg == WM_GETTEXT && wParam && lParam) *reinterpret_cast<char*>(lParam) = '\0';
-      return 0;
-
-    case WM_SIZE: layoutChildren(); return 0;
+      return onGetText(msg, wParam, lParam);
+    case WM_SIZE:
+      return onSize();
     case WM_ENABLE:
-      if (edit_) EnableWindow(edit_, wParam != 0);
-      if (!wParam) closeUp(Close::Cancel);
-      InvalidateRect(hwnd_, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      if (dc) {
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-      }
-      return 0;
-    }
-
+      return onEnable(wParam != 0);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      return onPaint();
     case WM_SETFOCUS:
-      // The field takes the focus for the box, with its text selected.
-      if (edit_) {
-        SetFocus(edit_);
-        if (destroyed_) return 0;
-        SendMessageA(edit_, EM_SETSEL, 0, -1);
-      }
-      return 0;
-
+      return onSetFocus();
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) == edit_ && edit_) {
-        switch (HIWORD(wParam)) {
-          case EN_UPDATE:
-            if (!quiet_) notify(CBN_EDITUPDATE);
-            return 0;
-          case EN_CHANGE:
-            if (quiet_) return 0;
-            // Typing ends the selection, also when the text names an item;
-            // in the open list the first item the text begins is selected.
-            if (dropped_) {
-              selectPrefixOfField();
-            } else {
-              cursel_ = CB_ERR;
-            }
-            notify(CBN_EDITCHANGE);
-            return 0;
-          case EN_SETFOCUS: notify(CBN_SETFOCUS); return 0;
-          case EN_KILLFOCUS:
-            if (dropped_) {
-              closeUp(Close::Cancel);
-            } else {
-              notify(CBN_SELENDCANCEL);
-            }
-            if (destroyed_) return 0;
-            notify(CBN_KILLFOCUS);
-            return 0;
-          default: return 0;
-        }
-      }
-      break;
+      return onCommand(wParam, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
-      // The field's and the list's colours are the parent's to choose.
-      if (HWND parent = GetParent(hwnd_)) return SendMessageA(parent, msg, wParam, lParam);
-      break;
-
-    case WM_KEYDOWN: keyDown(static_cast<int>(wParam)); return 0;
+      return onCtlColor(msg, wParam, lParam);
+    case WM_KEYDOWN:
+      return onKeyDown(static_cast<int>(wParam));
     case WM_SYSKEYDOWN:
-      if (wParam == VK_DOWN || wParam == VK_UP) {
-        toggle();
-        return 0;
-      }
-      break;
+      return onSysKeyDown(wParam, lParam);
     case WM_CHAR:
-      // Characters typed on the box itself go to its field.
-      if (edit_) return SendMessageA(edit_, msg, wParam, lParam);
-      return 0;
-    case WM_MOUSEWHEEL: {
-      int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-      if (dropped_) {
-        if (auto l = ComboBoxList::of(list_)) l->setTopIndex(l->topIndex() - notches * 3);
-      } else if (notches) {
-        moveSelection(notches > 0 ? -kWheelStep : kWheelStep);
-      }
-      return 0;
-    }
-
+      return onChar(wParam, lParam);
+    case WM_MOUSEWHEEL:
+      return onMouseWheel(wParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (edit_ && GetFocus() != edit_) {
-        SetFocus(edit_);
-        if (destroyed_) return 0;
-      }
-      if (inRect(buttonRect(), pt)) {
-        if (dropped_) {
-          closeUp(Close::Dismiss);
-        } else {
-          setButtonPushed(true);
-          dropDown();
-          if (!destroyed_ && !dropped_) setButtonPushed(false);
-        }
-      }
-      return 0;
-    }
-
+    case WM_LBUTTONDBLCLK:
+      return onLButtonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     // ---- Items ----
-    case CB_ADDSTRING: {
-      int i = items_.add(textArg(reinterpret_cast<LPCSTR>(lParam)), (style() & CBS_SORT) != 0);
-      if (i >= 0) itemsInserted(i);
-      return i;
-    }
-    case CB_INSERTSTRING: {
-      int i = items_.insert(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
-      if (i >= 0) itemsInserted(i);
-      return i;
-    }
-    case CB_DELETESTRING: {
-      int index = static_cast<int>(wParam);
-      int left = items_.remove(index);
-      if (left >= 0) itemRemoved(index);
-      return left;
-    }
+    case CB_ADDSTRING:
+      return onAddString(reinterpret_cast<LPCSTR>(lParam));
+    case CB_INSERTSTRING:
+      return onInsertString(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
+    case CB_DELETESTRING:
+      return onDeleteString(static_cast<int>(wParam));
     case CB_RESETCONTENT:
-      items_.clear();
-      cursel_ = selAtOpen_ = CB_ERR;
-      setFieldText("");
-      if (dropped_) placeList();
-      return CB_OKAY;
-    case CB_GETCOUNT: return items_.count();
-    case CB_GETCURSEL: return cursel_;
-    case CB_SETCURSEL: {
-      int index = static_cast<int>(wParam);
-      select(index, true);
-      return items_.valid(index) ? index : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-      int index = static_cast<int>(wParam);
-      if (!items_.valid(index) || !lParam) return CB_ERR;
-      const std::string& t = items_.at(index).text;
-      std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
-    }
-    case CB_GETLBTEXTLEN: {
-      int index = static_cast<int>(wParam);
-      return items_.valid(index) ? static_cast<LRESULT>(items_.at(index).text.size()) : CB_ERR;
-    }
-    case CB_FINDSTRING: return items_.findPrefix(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
+      return onResetContent();
+    case CB_GETCOUNT:
+      return items_.count();
+    case CB_GETCURSEL:
+      return cursel_;
+    case CB_SETCURSEL:
+      return onSetCurSel(static_cast<int>(wParam));
+    case CB_GETLBTEXT:
+      return onGetLbText(static_cast<int>(wParam), reinterpret_cast<char*>(lParam));
+    case CB_GETLBTEXTLEN:
+      return onGetLbTextLen(static_cast<int>(wParam));
+    case CB_FINDSTRING:
+      return items_.findPrefix(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
     case CB_FINDSTRINGEXACT:
       return items_.findExact(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
-    case CB_SELECTSTRING: {
-      int found = items_.findPrefix(static_cast<int>(wParam), textArg(reinterpret_cast<LPCSTR>(lParam)));
-      if (found == CB_ERR) return CB_ERR;
-      select(found, true);
-      return found;
-    }
-    case CB_GETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      return items_.valid(index) ? items_.at(index).data : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (!items_.valid(index)) return CB_ERR;
-      items_.setData(index, lParam);
-      return TRUE;
-    }
+    case CB_SELECTSTRING:
+      return onSelectString(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
+    case CB_GETITEMDATA:
+      return onGetItemData(static_cast<int>(wParam));
+    case CB_SETITEMDATA:
+      return onSetItemData(static_cast<int>(wParam), lParam);
     case CB_GETITEMHEIGHT:
-      // -1 asks for the field, any item index for the list's items.
-      return static_cast<int>(wParam) == -1 ? fieldHeight() - 2 * (kEdge + 1) : itemHeight_;
-    case CB_SETITEMHEIGHT: return CB_ERR;
-
+      return onGetItemHeight(static_cast<int>(wParam));
+    case CB_SETITEMHEIGHT:
+      return CB_ERR;
     case CB_SHOWDROPDOWN:
-      if (wParam) dropDown();
-      else closeUp(Close::Quiet);
-      return TRUE;
-    case CB_GETDROPPEDSTATE: return dropped_ ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-      if (!lParam) return CB_ERR;
-      RECT r = boxOnScreen();
-      r.bottom = r.top + std::max(createdHeight_, static_cast<int>(r.bottom - r.top));
-      *reinterpret_cast<RECT*>(lParam) = r;
-      return CB_OKAY;
-    }
+      return onShowDropDown(wParam != 0);
+    case CB_GETDROPPEDSTATE:
+      return dropped_ ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT:
+      return onGetDroppedControlRect(reinterpret_cast<RECT*>(lParam));
     case CB_LIMITTEXT:
-      if (edit_) SendMessageA(edit_, EM_LIMITTEXT, wParam, 0);
-      return TRUE;
-    case CB_GETEDITSEL: return edit_ ? SendMessageA(edit_, EM_GETSEL, wParam, lParam) : CB_ERR;
-    case CB_SETEDITSEL: {
-      if (!edit_) return CB_ERR;
-      // Each half is a signed 16-bit position; -1 keeps its meaning.
-      auto start = static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<short>(LOWORD(lParam))));
-      auto end = static_cast<LPARAM>(static_cast<short>(HIWORD(lParam)));
-      SendMessageA(edit_, EM_SETSEL, start, end);
-      return TRUE;
-    }
-    default: break;
+      return onLimitText(wParam);
+    case CB_GETEDITSEL:
+      return edit_ ? SendMessageA(edit_, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      return onSetEditSel(lParam);
+    default:
+      return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
+}
+
+LRESULT ComboBoxControl::onCreate(const CREATESTRUCTA* cs) {
+  if (!cs) return -1;
+  create(*cs);
+  if (destroyed_) return -1;
+  if (!edit_) return -1;
+  if (textArg(cs->lpszName).size()) setFieldText(std::string(textArg(cs->lpszName)));
+  return 0;
+}
+
+LRESULT ComboBoxControl::onDestroy() {
+  if (list_) {
+    HWND list = list_;
+    list_ = nullptr;
+    dropped_ = false;
+    DestroyWindow(list);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxControl::onNcDestroy(WPARAM wParam, LPARAM lParam) {
+  destroyed_ = true;
+  UserState* us = currentUser();
+  if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
+  return DefWindowProcA(hwnd_, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT ComboBoxControl::onGetDlgCode(const MSG* m) const {
+  LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
+  if (dropped_ && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
+    code |= DLGC_WANTMESSAGE;
+  }
+  return code;
+}
+
+LRESULT ComboBoxControl::onSetFont(HFONT font, bool redraw) {
+  setFont(font, redraw);
+  return 0;
+}
+
+LRESULT ComboBoxControl::onSetText(LPCSTR text) {
+  // Sets the field; the user's edit notices do not come of it.
+  // The selection stays as it is, even for a text that names an item.
+  setFieldText(std::string(textArg(text)));
+  return TRUE;
+}
+
+LRESULT ComboBoxControl::onGetText(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (edit_) return SendMessageA(edit_, msg, wParam, lParam);
+  if (msg == WM_GETTEXT && wParam && lParam) *reinterpret_cast<char*>(lParam) = '\0';
+  return 0;
+}
+
+LRESULT ComboBoxControl::onSize() {
+  layoutChildren();
+  return 0;
+}
+
+LRESULT ComboBoxControl::onEnable(bool enabled) {
+  if (edit_) EnableWindow(edit_, enabled ? TRUE : FALSE);
+  if (!enabled) closeUp(Close::Cancel);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT ComboBoxControl::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (dc) {
+    paint(dc);
+    EndPaint(hwnd_, &ps);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxControl::onSetFocus() {
+  // The field takes the focus for the box, with its text selected.
+  if (edit_) {
+    SetFocus(edit_);
+    if (destroyed_) return 0;
+    SendMessageA(edit_, EM_SETSEL, 0, -1);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxControl::onCommand(WPARAM wParam, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) != edit_ || !edit_) return DefWindowProcA(hwnd_, WM_COMMAND, wParam, lParam);
+  switch (HIWORD(wParam)) {
+    case EN_UPDATE:
+      fieldUpdated();
+      break;
+    case EN_CHANGE:
+      fieldChanged();
+      break;
+    case EN_SETFOCUS:
+      notify(CBN_SETFOCUS);
+      break;
+    case EN_KILLFOCUS:
+      fieldLostFocus();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void ComboBoxControl::fieldUpdated() {
+  if (!quiet_) notify(CBN_EDITUPDATE);
+}
+
+void ComboBoxControl::fieldChanged() {
+  if (quiet_) return;
+  // Typing ends the selection, also when the text names an item;
+  // in the open list the first item the text begins is selected.
+  if (dropped_) {
+    selectPrefixOfField();
+  } else {
+    cursel_ = CB_ERR;
+  }
+  notify(CBN_EDITCHANGE);
+}
+
+void ComboBoxControl::fieldLostFocus() {
+  if (dropped_) {
+    closeUp(Close::Cancel);
+  } else {
+    notify(CBN_SELENDCANCEL);
+  }
+  if (destroyed_) return;
+  notify(CBN_KILLFOCUS);
+}
+
+LRESULT ComboBoxControl::onCtlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The field's and the list's colours are the parent's to choose.
+  if (HWND parent = GetParent(hwnd_)) return SendMessageA(parent, msg, wParam, lParam);
   return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT ComboBoxControl::onKeyDown(int vk) {
+  keyDown(vk);
+  return 0;
+}
+
+LRESULT ComboBoxControl::onSysKeyDown(WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_DOWN && wParam != VK_UP) return DefWindowProcA(hwnd_, WM_SYSKEYDOWN, wParam, lParam);
+  toggle();
+  return 0;
+}
+
+LRESULT ComboBoxControl::onChar(WPARAM wParam, LPARAM lParam) {
+  // Characters typed on the box itself go to its field.
+  if (edit_) return SendMessageA(edit_, WM_CHAR, wParam, lParam);
+  return 0;
+}
+
+LRESULT ComboBoxControl::onMouseWheel(WPARAM wParam) {
+  int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+  if (dropped_) {
+    if (auto l = ComboBoxList::of(list_)) l->setTopIndex(l->topIndex() - notches * 3);
+  } else if (notches) {
+    moveSelection(notches > 0 ? -kWheelStep : kWheelStep);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxControl::onLButtonDown(POINT pt) {
+  if (edit_ && GetFocus() != edit_) {
+    SetFocus(edit_);
+    if (destroyed_) return 0;
+  }
+  if (!inRect(buttonRect(), pt)) return 0;
+  if (dropped_) {
+    closeUp(Close::Dismiss);
+  } else {
+    setButtonPushed(true);
+    dropDown();
+    if (!destroyed_ && !dropped_) setButtonPushed(false);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxControl::onAddString(LPCSTR text) {
+  int i = items_.add(textArg(text), (style() & CBS_SORT) != 0);
+  if (i >= 0) itemsInserted(i);
+  return i;
+}
+
+LRESULT ComboBoxControl::onInsertString(int index, LPCSTR text) {
+  int i = items_.insert(index, textArg(text));
+  if (i >= 0) itemsInserted(i);
+  return i;
+}
+
+LRESULT ComboBoxControl::onDeleteString(int index) {
+  int left = items_.remove(index);
+  if (left >= 0) itemRemoved(index);
+  return left;
+}
+
+LRESULT ComboBoxControl::onResetContent() {
+  items_.clear();
+  cursel_ = selAtOpen_ = CB_ERR;
+  setFieldText("");
+  if (dropped_) placeList();
+  return CB_OKAY;
+}
+
+LRESULT ComboBoxControl::onSetCurSel(int index) {
+  select(index, true);
+  return items_.valid(index) ? index : CB_ERR;
+}
+
+LRESULT ComboBoxControl::onGetLbText(int index, char* out) const {
+  if (!items_.valid(index) || !out) return CB_ERR;
+  const std::string& t = items_.at(index).text;
+  std::memcpy(out, t.c_str(), t.size() + 1);
+  return static_cast<LRESULT>(t.size());
+}
+
+LRESULT ComboBoxControl::onGetLbTextLen(int index) const {
+  return items_.valid(index) ? static_cast<LRESULT>(items_.at(index).text.size()) : CB_ERR;
+}
+
+LRESULT ComboBoxControl::onSelectString(int after, LPCSTR text) {
+  int found = items_.findPrefix(after, textArg(text));
+  if (found == CB_ERR) return CB_ERR;
+  select(found, true);
+  return found;
+}
+
+LRESULT ComboBoxControl::onGetItemData(int index) const { return items_.valid(index) ? items_.at(index).data : CB_ERR; }
+
+LRESULT ComboBoxControl::onSetItemData(int index, LPARAM data) {
+  if (!items_.valid(index)) return CB_ERR;
+  items_.setData(index, data);
+  return TRUE;
+}
+
+LRESULT ComboBoxControl::onGetItemHeight(int index) const {
+  // -1 asks for the field, any item index for the list's items.
+  return index == -1 ? fieldHeight() - 2 * (kEdge + 1) : itemHeight_;
+}
+
+LRESULT ComboBoxControl::onShowDropDown(bool show) {
+  if (show) {
+    dropDown();
+  } else {
+    closeUp(Close::Quiet);
+  }
+  return TRUE;
+}
+
+LRESULT ComboBoxControl::onGetDroppedControlRect(RECT* out) const {
+  if (!out) return CB_ERR;
+  RECT r = boxOnScreen();
+  r.bottom = r.top + std::max(createdHeight_, static_cast<int>(r.bottom - r.top));
+  *out = r;
+  return CB_OKAY;
+}
+
+LRESULT ComboBoxControl::onLimitText(WPARAM limit) {
+  if (edit_) SendMessageA(edit_, EM_LIMITTEXT, limit, 0);
+  return TRUE;
+}
+
+LRESULT ComboBoxControl::onSetEditSel(LPARAM lParam) {
+  if (!edit_) return CB_ERR;
+  // Each half is a signed 16-bit position; -1 keeps its meaning.
+  auto start = static_cast<WPARAM>(static_cast<LONG_PTR>(static_cast<short>(LOWORD(lParam))));
+  auto end = static_cast<LPARAM>(static_cast<short>(HIWORD(lParam)));
+  SendMessageA(edit_, EM_SETSEL, start, end);
+  return TRUE;
 }
 
 LRESULT CALLBACK comboBoxWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -96,6 +96,45 @@ class ComboBoxControl : public ControlState {
   void toggle();
   void keyDown(int vk);
 
+  // ---- Message handlers (one per message) ----
+  LRESULT onCreate(const CREATESTRUCTA* cs);
+  LRESULT onDestroy();
+  LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT onGetDlgCode(const MSG* m) const;
+  LRESULT onSetFont(HFONT font, bool redraw);
+  LRESULT onSetText(LPCSTR text);
+  LRESULT onGetText(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT onSize();
+  LRESULT onEnable(bool enabled);
+  LRESULT onPaint();
+  LRESULT onSetFocus();
+  LRESULT onCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT onCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT onKeyDown(int vk);
+  LRESULT onSysKeyDown(WPARAM wParam, LPARAM lParam);
+  LRESULT onChar(WPARAM wParam, LPARAM lParam);
+  LRESULT onMouseWheel(WPARAM wParam);
+  LRESULT onLButtonDown(POINT pt);
+  LRESULT onAddString(LPCSTR text);
+  LRESULT onInsertString(int index, LPCSTR text);
+  LRESULT onDeleteString(int index);
+  LRESULT onResetContent();
+  LRESULT onSetCurSel(int index);
+  LRESULT onGetLbText(int index, char* out) const;
+  LRESULT onGetLbTextLen(int index) const;
+  LRESULT onSelectString(int after, LPCSTR text);
+  LRESULT onGetItemData(int index) const;
+  LRESULT onSetItemData(int index, LPARAM data);
+  LRESULT onGetItemHeight(int index) const;
+  LRESULT onShowDropDown(bool show);
+  LRESULT onGetDroppedControlRect(RECT* out) const;
+  LRESULT onLimitText(WPARAM limit);
+  LRESULT onSetEditSel(LPARAM lParam);
+  // The field's notices: EN_UPDATE, EN_CHANGE, EN_KILLFOCUS.
+  void fieldUpdated();
+  void fieldChanged();
+  void fieldLostFocus();
+
   void itemsInserted(int index);
   void itemRemoved(int index);
 

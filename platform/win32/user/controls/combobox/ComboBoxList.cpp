@@ -37,9 +37,9 @@ HWND createComboList(HWND combo) {
   HWND owner = topLevelOf(combo);
   CreateOptions options;
   options.surfaceKind = host::SurfaceKind::Popup;
-  return createWindow(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClassName, "", WS_POPUP | WS_CLIPSIBLINGS, 0, 0,
-                      1, 1, owner, nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(combo, GWL_HINSTANCE)),
-                      combo, options);
+  return createWindow(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClassName, "", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 1, 1,
+                      owner, nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(combo, GWL_HINSTANCE)), combo,
+                      options);
 }
 
 std::shared_ptr<ComboBoxList> ComboBoxList::of(HWND hwnd) {
@@ -104,8 +104,10 @@ void ComboBoxList::setTopIndex(int index) {
 void ComboBoxList::ensureVisible(int index) {
   if (index < 0) return;
   int vis = visibleCount();
-  if (index < top_) setTopIndex(index);
-  else if (index >= top_ + vis) setTopIndex(index - vis + 1);
+  if (index < top_)
+    setTopIndex(index);
+  else if (index >= top_ + vis)
+    setTopIndex(index - vis + 1);
 }
 
 int ComboBoxList::itemAt(POINT pt) const {
@@ -139,8 +141,8 @@ void ComboBoxList::paint(HDC dc) {
   // The list's colours come from the combo box's parent.
   HBRUSH brush = nullptr;
   if (HWND parent = GetParent(combo_)) {
-    brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
-                                                  reinterpret_cast<LPARAM>(combo_)));
+    brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(combo_)));
   }
   if (!brush || GetObjectType(brush) != OBJ_BRUSH) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -184,11 +186,20 @@ void ComboBoxList::paint(HDC dc) {
 void ComboBoxList::scrollAct() {
   int request = -1;
   switch (sbPart_) {
-    case ScrollPart::LineUp: request = SB_LINEUP; break;
-    case ScrollPart::LineDown: request = SB_LINEDOWN; break;
-    case ScrollPart::PageUp: request = SB_PAGEUP; break;
-    case ScrollPart::PageDown: request = SB_PAGEDOWN; break;
-    default: return;
+    case ScrollPart::LineUp:
+      request = SB_LINEUP;
+      break;
+    case ScrollPart::LineDown:
+      request = SB_LINEDOWN;
+      break;
+    case ScrollPart::PageUp:
+      request = SB_PAGEUP;
+      break;
+    case ScrollPart::PageDown:
+      request = SB_PAGEDOWN;
+      break;
+    default:
+      return;
   }
   setTopIndex(scrollPosAfter(scrollRange(), request, 0));
 }
@@ -283,70 +294,108 @@ void ComboBoxList::mouseUp(POINT pt) {
 
 LRESULT ComboBoxList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCDESTROY: {
-      destroyed_ = true;
-      KillTimer(hwnd_, kScrollTimer);
-      UserState* us = currentUser();
-      if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    }
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      if (dc) {
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-      }
-      return 0;
-    }
+    case WM_NCDESTROY:
+      return onNcDestroy(wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      return onPaint();
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: mouseDown(pointOf(lParam)); return 0;
+    case WM_LBUTTONDBLCLK:
+      return onLButtonDown(pointOf(lParam));
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-      RECT c{};
-      GetClientRect(hwnd_, &c);
-      if (!inRect(c, pointOf(lParam))) {
-        if (auto cb = combo()) cb->closeUp(ComboBoxControl::Close::Dismiss);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: mouseMove(pointOf(lParam)); return 0;
-    case WM_LBUTTONUP: mouseUp(pointOf(lParam)); return 0;
-    case WM_MOUSEWHEEL: {
-      int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-      setTopIndex(top_ - notches * 3);
-      return 0;
-    }
+    case WM_MBUTTONDOWN:
+      return onOtherButtonDown(pointOf(lParam));
+    case WM_MOUSEMOVE:
+      return onMouseMove(pointOf(lParam));
+    case WM_LBUTTONUP:
+      return onLButtonUp(pointOf(lParam));
+    case WM_MOUSEWHEEL:
+      return onMouseWheel(wParam);
     case WM_TIMER:
-      if (wParam == kScrollTimer) {
-        if (!sbTracking_) {
-          KillTimer(hwnd_, kScrollTimer);
-          return 0;
-        }
-        SetTimer(hwnd_, kScrollTimer, kScrollRepeatMs, nullptr);
-        POINT pt{};
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd_, &pt);
-        mouseMove(pt);
-        if (sbOver_) scrollAct();
-        return 0;
-      }
-      break;
+      return onTimer(wParam, lParam);
     case WM_CAPTURECHANGED:
-      // Whoever takes the pointer away from the open list closes it.
-      if (reinterpret_cast<HWND>(lParam) != hwnd_) {
-        tracking_ = false;
-        sbTracking_ = false;
-        if (auto cb = combo()) {
-          if (cb->dropped()) cb->closeUp(ComboBoxControl::Close::Cancel);
-        }
-      }
-      return 0;
-    default: break;
+      return onCaptureChanged(reinterpret_cast<HWND>(lParam));
+    default:
+      return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT ComboBoxList::onNcDestroy(WPARAM wParam, LPARAM lParam) {
+  destroyed_ = true;
+  KillTimer(hwnd_, kScrollTimer);
+  UserState* us = currentUser();
+  if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
+  return DefWindowProcA(hwnd_, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT ComboBoxList::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (dc) {
+    paint(dc);
+    EndPaint(hwnd_, &ps);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxList::onLButtonDown(POINT pt) {
+  mouseDown(pt);
+  return 0;
+}
+
+LRESULT ComboBoxList::onOtherButtonDown(POINT pt) {
+  // Another button outside the list dismisses it.
+  RECT c{};
+  GetClientRect(hwnd_, &c);
+  if (!inRect(c, pt)) {
+    if (auto cb = combo()) cb->closeUp(ComboBoxControl::Close::Dismiss);
+  }
+  return 0;
+}
+
+LRESULT ComboBoxList::onMouseMove(POINT pt) {
+  mouseMove(pt);
+  return 0;
+}
+
+LRESULT ComboBoxList::onLButtonUp(POINT pt) {
+  mouseUp(pt);
+  return 0;
+}
+
+LRESULT ComboBoxList::onMouseWheel(WPARAM wParam) {
+  int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+  setTopIndex(top_ - notches * 3);
+  return 0;
+}
+
+LRESULT ComboBoxList::onTimer(WPARAM id, LPARAM lParam) {
+  if (id != kScrollTimer) return DefWindowProcA(hwnd_, WM_TIMER, id, lParam);
+  if (!sbTracking_) {
+    KillTimer(hwnd_, kScrollTimer);
+    return 0;
+  }
+  SetTimer(hwnd_, kScrollTimer, kScrollRepeatMs, nullptr);
+  POINT pt{};
+  GetCursorPos(&pt);
+  ScreenToClient(hwnd_, &pt);
+  mouseMove(pt);
+  if (sbOver_) scrollAct();
+  return 0;
+}
+
+LRESULT ComboBoxList::onCaptureChanged(HWND newCapture) {
+  // Whoever takes the pointer away from the open list closes it.
+  if (newCapture == hwnd_) return 0;
+  tracking_ = false;
+  sbTracking_ = false;
+  if (auto cb = combo()) {
+    if (cb->dropped()) cb->closeUp(ComboBoxControl::Close::Cancel);
+  }
+  return 0;
 }
 
 LRESULT CALLBACK comboListWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -48,6 +48,16 @@ class ComboBoxList : public ControlState {
   RECT scrollBarRect() const;
   ScrollRange scrollRange() const;
   int itemAt(POINT pt) const;  // CB_ERR outside the items
+  // ---- Message handlers ----
+  LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT onPaint();
+  LRESULT onLButtonDown(POINT pt);
+  LRESULT onOtherButtonDown(POINT pt);
+  LRESULT onMouseMove(POINT pt);
+  LRESULT onLButtonUp(POINT pt);
+  LRESULT onMouseWheel(WPARAM wParam);
+  LRESULT onTimer(WPARAM id, LPARAM lParam);
+  LRESULT onCaptureChanged(HWND newCapture);
   void paint(HDC dc);
   void mouseDown(POINT pt);
   void mouseMove(POINT pt);
@@ -57,7 +67,7 @@ class ComboBoxList : public ControlState {
   HWND hwnd_;
   HWND combo_;
   int top_ = 0;
-  bool tracking_ = false;    // the button went down in the items (or on the drop button)
+  bool tracking_ = false;  // the button went down in the items (or on the drop button)
   bool sbTracking_ = false;
   ScrollPart sbPart_ = ScrollPart::None;
   bool sbOver_ = false;

@@ -136,8 +136,9 @@ POINT EditControl::posToPoint(int pos) const {
   int li = lineOfPos(lines_, pos);
   const EditLine& line = lines_[static_cast<std::size_t>(li)];
   int upto = std::clamp(pos - line.start, 0, line.length);
-  int x = textWidth(widths_, std::string_view(model_.text()).substr(static_cast<std::size_t>(line.start),
-                                                                    static_cast<std::size_t>(upto)));
+  int x = textWidth(
+      widths_,
+      std::string_view(model_.text()).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(upto)));
   return POINT{f.left + x, f.top + (li - topLine_) * lineHeight_};
 }
 
@@ -158,8 +159,8 @@ int EditControl::pointToPos(POINT pt) const {
   if (pt.y < f.top) li = topLine_ - 1 - (f.top - pt.y - 1) / lineHeight_;
   li = std::clamp(li, 0, static_cast<int>(lines_.size()) - 1);
   const EditLine& line = lines_[static_cast<std::size_t>(li)];
-  std::string_view text = std::string_view(model_.text()).substr(static_cast<std::size_t>(line.start),
-                                                                 static_cast<std::size_t>(line.length));
+  std::string_view text = std::string_view(model_.text())
+                              .substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
   return line.start + posFromX(text, widths_, pt.x - f.left);
 }
 
@@ -297,8 +298,8 @@ void EditControl::verticalMove(int lines, bool extend) {
   if (goalX_ < 0) goalX_ = posToPoint(model_.caret()).x - formatRect().left;
   int target = std::clamp(li + lines, 0, static_cast<int>(lines_.size()) - 1);
   const EditLine& line = lines_[static_cast<std::size_t>(target)];
-  std::string_view text = std::string_view(model_.text()).substr(static_cast<std::size_t>(line.start),
-                                                                 static_cast<std::size_t>(line.length));
+  std::string_view text = std::string_view(model_.text())
+                              .substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
   int keep = goalX_;
   model_.moveCaret(line.start + posFromX(text, widths_, goalX_), extend);
   if (lines >= visibleLines() || -lines >= visibleLines()) setTopLine(topLine_ + lines, true);
@@ -311,76 +312,104 @@ void EditControl::verticalMove(int lines, bool extend) {
 bool EditControl::keyDown(int vk) {
   bool shift = keyHeld(VK_SHIFT);
   bool ctrl = keyHeld(VK_CONTROL);
-  int caret = model_.caret();
   switch (vk) {
     case VK_LEFT:
-    case VK_RIGHT: {
-      bool left = vk == VK_LEFT;
-      int pos;
-      if (model_.hasSelection() && !shift && !ctrl) {
-        pos = left ? model_.selStart() : model_.selEnd();
-      } else if (ctrl) {
-        pos = left ? model_.wordLeft(caret) : model_.wordRight(caret);
-      } else {
-        pos = left ? model_.prevPos(caret) : model_.nextPos(caret);
-      }
-      model_.moveCaret(pos, shift);
-      selectionChanged();
-      return true;
-    }
+    case VK_RIGHT:
+      return horizontalKey(vk == VK_LEFT, shift, ctrl);
     case VK_HOME:
-    case VK_END: {
-      bool home = vk == VK_HOME;
-      int pos;
-      if (!multiLine() || ctrl) {
-        pos = home ? 0 : model_.length();
-      } else {
-        const EditLine& line = lines_[static_cast<std::size_t>(caretLine())];
-        pos = home ? line.start : line.start + line.length;
-      }
-      model_.moveCaret(pos, shift);
-      selectionChanged();
-      return true;
-    }
+    case VK_END:
+      return homeOrEndKey(vk == VK_HOME, shift, ctrl);
     case VK_UP:
     case VK_DOWN:
-      if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
-      if (!multiLine()) return keyDown(vk == VK_UP ? VK_LEFT : VK_RIGHT);
-      verticalMove(vk == VK_UP ? -1 : 1, shift);
-      return true;
+      return upOrDownKey(vk, shift);
     case VK_PRIOR:
     case VK_NEXT:
-      if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
-      if (!multiLine()) return true;
-      verticalMove(vk == VK_PRIOR ? -visibleLines() : visibleLines(), shift);
-      return true;
+      return pageKey(vk, shift);
     case VK_F4:
     case VK_RETURN:
     case VK_ESCAPE:
-      forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
-      return true;
+      return comboKey(vk);
     case VK_DELETE:
-      if (shift) {
-        cut();
-      } else if (!readOnly()) {
-        if (model_.hasSelection()) {
-          clear();
-        } else if (ctrl) {
-          // Ctrl+Delete removes the rest of the word.
-          model_.moveCaret(model_.wordRight(caret), true);
-          clear();
-        } else if (model_.deleteForward()) {
-          afterTextChange();
-          notifyChange();
-        }
-      }
-      return true;
+      return deleteKey(shift, ctrl);
     case VK_INSERT:
-      if (ctrl) copy();
-      else if (shift) paste();
-      return true;
-    default: return false;
+      return insertKey(shift, ctrl);
+    default:
+      return false;
   }
+}
+
+bool EditControl::horizontalKey(bool left, bool shift, bool ctrl) {
+  const int caret = model_.caret();
+  int pos;
+  if (model_.hasSelection() && !shift && !ctrl) {
+    pos = left ? model_.selStart() : model_.selEnd();
+  } else if (ctrl) {
+    pos = left ? model_.wordLeft(caret) : model_.wordRight(caret);
+  } else {
+    pos = left ? model_.prevPos(caret) : model_.nextPos(caret);
+  }
+  model_.moveCaret(pos, shift);
+  selectionChanged();
+  return true;
+}
+
+bool EditControl::homeOrEndKey(bool home, bool shift, bool ctrl) {
+  int pos;
+  if (!multiLine() || ctrl) {
+    pos = home ? 0 : model_.length();
+  } else {
+    const EditLine& line = lines_[static_cast<std::size_t>(caretLine())];
+    pos = home ? line.start : line.start + line.length;
+  }
+  model_.moveCaret(pos, shift);
+  selectionChanged();
+  return true;
+}
+
+bool EditControl::upOrDownKey(int vk, bool shift) {
+  if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
+  if (!multiLine()) return keyDown(vk == VK_UP ? VK_LEFT : VK_RIGHT);
+  verticalMove(vk == VK_UP ? -1 : 1, shift);
+  return true;
+}
+
+bool EditControl::pageKey(int vk, bool shift) {
+  if (forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0)) return true;
+  if (!multiLine()) return true;
+  verticalMove(vk == VK_PRIOR ? -visibleLines() : visibleLines(), shift);
+  return true;
+}
+
+bool EditControl::comboKey(int vk) {
+  forwardToCombo(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+  return true;
+}
+
+bool EditControl::deleteKey(bool shift, bool ctrl) {
+  if (shift) {
+    cut();
+  } else if (!readOnly()) {
+    if (model_.hasSelection()) {
+      clear();
+    } else if (ctrl) {
+      // Ctrl+Delete removes the rest of the word.
+      model_.moveCaret(model_.wordRight(model_.caret()), true);
+      clear();
+    } else if (model_.deleteForward()) {
+      afterTextChange();
+      notifyChange();
+    }
+  }
+  return true;
+}
+
+bool EditControl::insertKey(bool shift, bool ctrl) {
+  if (ctrl) {
+    copy();
+  } else if (shift) {
+    paste();
+  }
+  return true;
 }
 
 void EditControl::charTyped(unsigned char ch) {
@@ -389,16 +418,23 @@ void EditControl::charTyped(unsigned char ch) {
       model_.select(0, model_.length());
       selectionChanged();
       return;
-    case 3: copy(); return;    // Ctrl+C
-    case 22: paste(); return;  // Ctrl+V
-    case 24: cut(); return;    // Ctrl+X
-    case 26:                   // Ctrl+Z
+    case 3:
+      copy();
+      return;  // Ctrl+C
+    case 22:
+      paste();
+      return;  // Ctrl+V
+    case 24:
+      cut();
+      return;  // Ctrl+X
+    case 26:   // Ctrl+Z
       if (!readOnly() && model_.undo()) {
         afterTextChange();
         notifyChange();
       }
       return;
-    default: break;
+    default:
+      break;
   }
   if (readOnly()) return;
   if (ch == 8) {
@@ -469,12 +505,16 @@ void EditControl::dragTimer() {
   int caret = model_.caret();
   int pos = caret;
   if (multiLine()) {
-    if (lastMouse_.y < f.top) verticalMove(-1, true);
-    else if (lastMouse_.y >= f.bottom) verticalMove(1, true);
+    if (lastMouse_.y < f.top)
+      verticalMove(-1, true);
+    else if (lastMouse_.y >= f.bottom)
+      verticalMove(1, true);
     return;
   }
-  if (lastMouse_.x < f.left) pos = model_.prevPos(caret);
-  else if (lastMouse_.x >= f.right) pos = model_.nextPos(caret);
+  if (lastMouse_.x < f.left)
+    pos = model_.prevPos(caret);
+  else if (lastMouse_.x >= f.right)
+    pos = model_.nextPos(caret);
   if (pos != caret) {
     model_.moveCaret(pos, true);
     selectionChanged();
@@ -546,11 +586,20 @@ void EditControl::paintNonClient() {
 void EditControl::scrollBarAct() {
   int request = -1;
   switch (sbPart_) {
-    case ScrollPart::LineUp: request = SB_LINEUP; break;
-    case ScrollPart::LineDown: request = SB_LINEDOWN; break;
-    case ScrollPart::PageUp: request = SB_PAGEUP; break;
-    case ScrollPart::PageDown: request = SB_PAGEDOWN; break;
-    default: return;
+    case ScrollPart::LineUp:
+      request = SB_LINEUP;
+      break;
+    case ScrollPart::LineDown:
+      request = SB_LINEDOWN;
+      break;
+    case ScrollPart::PageUp:
+      request = SB_PAGEUP;
+      break;
+    case ScrollPart::PageDown:
+      request = SB_PAGEDOWN;
+      break;
+    default:
+      return;
   }
   setTopLine(scrollPosAfter(scrollRange(), request, 0), true);
 }
@@ -668,288 +717,444 @@ void EditControl::paint(HDC dc) {
 
 // ---- Messages ------------------------------------------------------------------
 
+// A table, one case per message and one handler call per case: long because
+// the box answers many messages, clearer whole.
 LRESULT EditControl::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      setFont(nullptr);
-      if (cs) model_.setText(textArg(cs->lpszName));
-      relayout();
-      return 0;
-    }
-    case WM_NCDESTROY: {
-      destroyed_ = true;
-      endMouseTracking();
-      KillTimer(hwnd_, kScrollTimer);
-      UserState* us = currentUser();
-      if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    }
-
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      const MSG* m = reinterpret_cast<const MSG*>(lParam);
-      if (m && m->message == WM_KEYDOWN) {
-        if (multiLine() && m->wParam == VK_RETURN && (style() & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
-        // Enter and Esc close an open drop-down list instead of the dialog.
-        if (inCombo_ && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && GetParent(hwnd_) &&
-            SendMessageA(GetParent(hwnd_), CB_GETDROPPEDSTATE, 0, 0)) {
-          code |= DLGC_WANTMESSAGE;
-        }
-      }
-      return code;
-    }
-
+    case WM_CREATE:
+      return onCreate(reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    case WM_NCDESTROY:
+      return onNcDestroy(wParam, lParam);
+    case WM_GETDLGCODE:
+      return onGetDlgCode(reinterpret_cast<const MSG*>(lParam));
     case WM_SETFONT:
-      setFont(reinterpret_cast<HFONT>(wParam));
-      if (LOWORD(lParam)) invalidate();
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-
-    case WM_SETTEXT: {
-      DefWindowProcA(hwnd_, msg, wParam, lParam);
-      model_.setText(textArg(reinterpret_cast<LPCSTR>(lParam)));
-      scrollX_ = 0;
-      topLine_ = 0;
-      goalX_ = -1;
-      afterTextChange();
-      // A single-line box reports every text set, changed or not, before
-      // the call returns; a multi-line box reports none.
-      if (!multiLine()) notifyChange();
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      if (wParam == 0 || lParam == 0) return 0;
-      auto* out = reinterpret_cast<char*>(lParam);
-      std::size_t n = std::min<std::size_t>(model_.text().size(), static_cast<std::size_t>(wParam) - 1);
-      std::memcpy(out, model_.text().data(), n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return model_.length();
-
+      return onSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_SETTEXT:
+      return onSetText(wParam, lParam);
+    case WM_GETTEXT:
+      return onGetText(static_cast<std::size_t>(wParam), reinterpret_cast<char*>(lParam));
+    case WM_GETTEXTLENGTH:
+      return model_.length();
     case WM_SIZE:
-      relayout();
-      scrollToCaret();
-      updateCaret();
-      invalidate();
-      return 0;
+      return onSize();
     case WM_ENABLE:
-      invalidate();
-      paintScrollBar();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      if (dc) {
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-      }
-      return 0;
-    }
-    case WM_NCPAINT: paintNonClient(); return 0;
+      return onEnable();
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      return onPaint();
+    case WM_NCPAINT:
+      return onNcPaint();
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT) {
-        SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
-        return TRUE;
-      }
-      break;
-
+      return onSetCursor(wParam, lParam);
     case WM_SETFOCUS:
-      focused_ = true;
-      CreateCaret(hwnd_, nullptr, 1, lineHeight_);
-      updateCaret();
-      ShowCaret(hwnd_);
-      invalidate();
-      notify(EN_SETFOCUS);
-      return 0;
+      return onSetFocus();
     case WM_KILLFOCUS:
-      focused_ = false;
-      endMouseTracking();
-      HideCaret(hwnd_);
-      DestroyCaret();
-      invalidate();
-      notify(EN_KILLFOCUS);
-      return 0;
-
+      return onKillFocus();
     case WM_KEYDOWN:
-      if (keyDown(static_cast<int>(wParam))) return 0;
-      break;
+      return onKeyDown(wParam, lParam);
     case WM_SYSKEYDOWN:
-      // Alt+Up and Alt+Down open and close a combo box's list.
-      if (inCombo_ && (wParam == VK_DOWN || wParam == VK_UP)) {
-        forwardToCombo(msg, wParam, lParam);
-        return 0;
-      }
-      break;
+      return onSysKeyDown(wParam, lParam);
     case WM_CHAR:
-      charTyped(static_cast<unsigned char>(wParam & 0xFF));
-      return 0;
-
-    case WM_LBUTTONDOWN: mouseDown(pointOf(lParam), false); return 0;
-    case WM_LBUTTONDBLCLK: mouseDown(pointOf(lParam), true); return 0;
+      return onChar(wParam);
+    case WM_LBUTTONDOWN:
+      return onLButtonDown(pointOf(lParam), false);
+    case WM_LBUTTONDBLCLK:
+      return onLButtonDown(pointOf(lParam), true);
     case WM_MOUSEMOVE:
-      if (sbTracking_) {
-        POINT pt = pointOf(lParam);
-        ClientToScreen(hwnd_, &pt);
-        scrollBarMove(pt);
-      } else if (tracking_) {
-        mouseMove(pointOf(lParam));
-      }
-      return 0;
+      return onMouseMove(pointOf(lParam));
     case WM_LBUTTONUP:
-      if (sbTracking_) scrollBarUp();
-      endMouseTracking();
-      return 0;
+      return onLButtonUp();
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd_) {
-        tracking_ = false;
-        KillTimer(hwnd_, kDragTimer);
-        if (sbTracking_) {
-          sbTracking_ = false;
-          sbPart_ = ScrollPart::None;
-          KillTimer(hwnd_, kScrollTimer);
-          paintScrollBar();
-        }
-      }
-      return 0;
+      return onCaptureChanged(reinterpret_cast<HWND>(lParam));
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-      if (static_cast<int>(wParam) == 7 /* HTVSCROLL */ && hasScrollBar()) {
-        if (GetFocus() != hwnd_) SetFocus(hwnd_);
-        if (destroyed_) return 0;
-        scrollBarDown(pointOf(lParam));
-        return 0;
-      }
-      break;
+      return onNcLButtonDown(msg, wParam, lParam);
     case WM_TIMER:
-      if (wParam == kDragTimer) {
-        dragTimer();
-        return 0;
-      }
-      if (wParam == kScrollTimer) {
-        if (!sbTracking_) {
-          KillTimer(hwnd_, kScrollTimer);
-          return 0;
-        }
-        SetTimer(hwnd_, kScrollTimer, kScrollRepeatMs, nullptr);
-        POINT pt{};
-        GetCursorPos(&pt);
-        scrollBarMove(pt);
-        if (sbOver_) scrollBarAct();
-        return 0;
-      }
-      break;
+      return onTimer(wParam, lParam);
     case WM_MOUSEWHEEL:
-      // A combo box's field lets its box scroll the list or the selection.
-      if (forwardToCombo(msg, wParam, lParam)) return 0;
-      if (multiLine()) {
-        int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-        setTopLine(topLine_ - notches * kWheelLines, true);
-        return 0;
-      }
-      break;
+      return onMouseWheel(wParam, lParam);
     case WM_VSCROLL:
-      if (multiLine()) setTopLine(scrollPosAfter(scrollRange(), LOWORD(wParam), HIWORD(wParam)), true);
-      return 0;
-
-    case WM_CUT: cut(); return 0;
-    case WM_COPY: copy(); return 0;
-    case WM_PASTE: paste(); return 0;
-    case WM_CLEAR: clear(); return 0;
+      return onVScroll(wParam);
+    case WM_CUT:
+      return onClipboardCommand(&EditControl::cut);
+    case WM_COPY:
+      return onClipboardCommand(&EditControl::copy);
+    case WM_PASTE:
+      return onClipboardCommand(&EditControl::paste);
+    case WM_CLEAR:
+      return onClipboardCommand(&EditControl::clear);
     case WM_UNDO:
     case EM_UNDO:
-      if (!model_.undo()) return FALSE;
-      afterTextChange();
-      notifyChange();
-      return TRUE;
-    case EM_CANUNDO: return model_.canUndo() ? TRUE : FALSE;
-
-    case EM_GETSEL: {
-      auto start = static_cast<DWORD>(model_.selStart());
-      auto end = static_cast<DWORD>(model_.selEnd());
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-      if (start > 0xFFFF || end > 0xFFFF) return -1;
-      return MAKELRESULT(start, end);
-    }
+      return onUndo();
+    case EM_CANUNDO:
+      return model_.canUndo() ? TRUE : FALSE;
+    case EM_GETSEL:
+      return onGetSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
     case EM_SETSEL:
-      model_.setSelFromMessage(wParam, lParam);
-      selectionChanged();
-      return 0;
+      return onSetSel(wParam, lParam);
     case EM_REPLACESEL:
-      insert(textArg(reinterpret_cast<LPCSTR>(lParam)), wParam != 0, false);
-      return 0;
-    case EM_LIMITTEXT: model_.setLimit(static_cast<int>(std::min<WPARAM>(wParam, EditModel::kMaxLimit))); return 0;
-    case EM_GETLIMITTEXT: return model_.limit();
-    case EM_SETREADONLY: {
-      DWORD s = style();
-      SetWindowLongA(hwnd_, GWL_STYLE, static_cast<LONG>(wParam ? (s | ES_READONLY) : (s & ~ES_READONLY)));
-      invalidate();
-      return TRUE;
-    }
-    case EM_GETMODIFY: return model_.modified() ? TRUE : FALSE;
-    case EM_SETMODIFY: model_.setModified(wParam != 0); return 0;
-    case EM_SCROLLCARET: scrollToCaret(); updateCaret(); return TRUE;
+      return onReplaceSel(wParam != 0, reinterpret_cast<LPCSTR>(lParam));
+    case EM_LIMITTEXT:
+      return onLimitText(wParam);
+    case EM_GETLIMITTEXT:
+      return model_.limit();
+    case EM_SETREADONLY:
+      return onSetReadOnly(wParam != 0);
+    case EM_GETMODIFY:
+      return model_.modified() ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      return onSetModify(wParam != 0);
+    case EM_SCROLLCARET:
+      return onScrollCaret();
     case EM_GETRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
-      return 0;
-    case EM_GETLINECOUNT: return multiLine() ? static_cast<LRESULT>(lines_.size()) : 1;
-    case EM_GETFIRSTVISIBLELINE: {
-      if (multiLine()) return topLine_;
-      int first = static_cast<int>(std::upper_bound(prefix_.begin(), prefix_.end(), scrollX_) - prefix_.begin()) - 1;
-      return std::clamp(first, 0, model_.length());
-    }
-    case EM_LINEINDEX: {
-      if (!multiLine()) return static_cast<int>(wParam) <= 0 ? 0 : -1;
-      int line = static_cast<int>(wParam) == -1 ? caretLine() : static_cast<int>(wParam);
-      if (line < 0 || line >= static_cast<int>(lines_.size())) return -1;
-      return lines_[static_cast<std::size_t>(line)].start;
-    }
-    case EM_LINEFROMCHAR: {
-      if (!multiLine()) return 0;
-      int pos = static_cast<int>(wParam) == -1 ? model_.caret() : static_cast<int>(wParam);
-      return lineOfPos(lines_, std::clamp(pos, 0, model_.length()));
-    }
-    case EM_LINELENGTH: {
-      int pos = static_cast<int>(wParam);
-      if (!multiLine()) return pos == -1 ? model_.length() - (model_.selEnd() - model_.selStart()) : model_.length();
-      if (pos == -1) {
-        // The unselected characters of the lines the selection touches.
-        const EditLine& a = lines_[static_cast<std::size_t>(lineOfPos(lines_, model_.selStart()))];
-        const EditLine& b = lines_[static_cast<std::size_t>(lineOfPos(lines_, model_.selEnd()))];
-        return std::max(0, model_.selStart() - a.start) + std::max(0, b.start + b.length - model_.selEnd());
-      }
-      return lines_[static_cast<std::size_t>(lineOfPos(lines_, std::clamp(pos, 0, model_.length())))].length;
-    }
-    case EM_GETLINE: {
-      if (!lParam) return 0;
-      auto* out = reinterpret_cast<char*>(lParam);
-      WORD room = 0;
-      std::memcpy(&room, out, sizeof room);
-      std::string_view text = model_.text();
-      std::string_view line = text;
-      if (multiLine()) {
-        int li = static_cast<int>(wParam);
-        if (li < 0 || li >= static_cast<int>(lines_.size())) return 0;
-        const EditLine& l = lines_[static_cast<std::size_t>(li)];
-        line = text.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length));
-      }
-      std::size_t n = std::min<std::size_t>(line.size(), room);
-      std::memcpy(out, line.data(), n);  // not terminated, as the real call
-      return static_cast<LRESULT>(n);
-    }
+      return onGetRect(reinterpret_cast<RECT*>(lParam));
+    case EM_GETLINECOUNT:
+      return multiLine() ? static_cast<LRESULT>(lines_.size()) : 1;
+    case EM_GETFIRSTVISIBLELINE:
+      return onGetFirstVisibleLine();
+    case EM_LINEINDEX:
+      return onLineIndex(static_cast<int>(wParam));
+    case EM_LINEFROMCHAR:
+      return onLineFromChar(static_cast<int>(wParam));
+    case EM_LINELENGTH:
+      return onLineLength(static_cast<int>(wParam));
+    case EM_GETLINE:
+      return onGetLine(static_cast<int>(wParam), reinterpret_cast<char*>(lParam));
     case EM_LINESCROLL:
-      if (multiLine()) setTopLine(topLine_ + static_cast<int>(lParam), true);
-      return multiLine() ? TRUE : FALSE;
+      return onLineScroll(static_cast<int>(lParam));
     case EM_SCROLL:
-      if (!multiLine()) return FALSE;
-      setTopLine(scrollPosAfter(scrollRange(), static_cast<int>(wParam), 0), true);
-      return TRUE;
-    default: break;
+      return onScroll(static_cast<int>(wParam));
+    default:
+      return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT EditControl::onCreate(const CREATESTRUCTA* cs) {
+  setFont(nullptr);
+  if (cs) model_.setText(textArg(cs->lpszName));
+  relayout();
+  return 0;
+}
+
+LRESULT EditControl::onNcDestroy(WPARAM wParam, LPARAM lParam) {
+  destroyed_ = true;
+  endMouseTracking();
+  KillTimer(hwnd_, kScrollTimer);
+  UserState* us = currentUser();
+  if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
+  return DefWindowProcA(hwnd_, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT EditControl::onGetDlgCode(const MSG* m) const {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (m && m->message == WM_KEYDOWN) {
+    if (multiLine() && m->wParam == VK_RETURN && (style() & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
+    // Enter and Esc close an open drop-down list instead of the dialog.
+    if (inCombo_ && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && GetParent(hwnd_) &&
+        SendMessageA(GetParent(hwnd_), CB_GETDROPPEDSTATE, 0, 0)) {
+      code |= DLGC_WANTMESSAGE;
+    }
+  }
+  return code;
+}
+
+LRESULT EditControl::onSetFont(HFONT font, bool redraw) {
+  setFont(font);
+  if (redraw) invalidate();
+  return 0;
+}
+
+LRESULT EditControl::onSetText(WPARAM wParam, LPARAM lParam) {
+  DefWindowProcA(hwnd_, WM_SETTEXT, wParam, lParam);
+  model_.setText(textArg(reinterpret_cast<LPCSTR>(lParam)));
+  scrollX_ = 0;
+  topLine_ = 0;
+  goalX_ = -1;
+  afterTextChange();
+  // A single-line box reports every text set, changed or not, before
+  // the call returns; a multi-line box reports none.
+  if (!multiLine()) notifyChange();
+  return TRUE;
+}
+
+LRESULT EditControl::onGetText(std::size_t room, char* out) const {
+  if (room == 0 || out == nullptr) return 0;
+  std::size_t n = std::min<std::size_t>(model_.text().size(), room - 1);
+  std::memcpy(out, model_.text().data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT EditControl::onSize() {
+  relayout();
+  scrollToCaret();
+  updateCaret();
+  invalidate();
+  return 0;
+}
+
+LRESULT EditControl::onEnable() {
+  invalidate();
+  paintScrollBar();
+  return 0;
+}
+
+LRESULT EditControl::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (dc) {
+    paint(dc);
+    EndPaint(hwnd_, &ps);
+  }
+  return 0;
+}
+
+LRESULT EditControl::onNcPaint() {
+  paintNonClient();
+  return 0;
+}
+
+LRESULT EditControl::onSetCursor(WPARAM wParam, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT) {
+    SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd_, WM_SETCURSOR, wParam, lParam);
+}
+
+LRESULT EditControl::onSetFocus() {
+  focused_ = true;
+  CreateCaret(hwnd_, nullptr, 1, lineHeight_);
+  updateCaret();
+  ShowCaret(hwnd_);
+  invalidate();
+  notify(EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT EditControl::onKillFocus() {
+  focused_ = false;
+  endMouseTracking();
+  HideCaret(hwnd_);
+  DestroyCaret();
+  invalidate();
+  notify(EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT EditControl::onKeyDown(WPARAM wParam, LPARAM lParam) {
+  if (keyDown(static_cast<int>(wParam))) return 0;
+  return DefWindowProcA(hwnd_, WM_KEYDOWN, wParam, lParam);
+}
+
+LRESULT EditControl::onSysKeyDown(WPARAM wParam, LPARAM lParam) {
+  // Alt+Up and Alt+Down open and close a combo box's list.
+  if (inCombo_ && (wParam == VK_DOWN || wParam == VK_UP)) {
+    forwardToCombo(WM_SYSKEYDOWN, wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcA(hwnd_, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT EditControl::onChar(WPARAM wParam) {
+  charTyped(static_cast<unsigned char>(wParam & 0xFF));
+  return 0;
+}
+
+LRESULT EditControl::onLButtonDown(POINT pt, bool doubleClick) {
+  mouseDown(pt, doubleClick);
+  return 0;
+}
+
+LRESULT EditControl::onMouseMove(POINT pt) {
+  if (sbTracking_) {
+    ClientToScreen(hwnd_, &pt);
+    scrollBarMove(pt);
+  } else if (tracking_) {
+    mouseMove(pt);
+  }
+  return 0;
+}
+
+LRESULT EditControl::onLButtonUp() {
+  if (sbTracking_) scrollBarUp();
+  endMouseTracking();
+  return 0;
+}
+
+LRESULT EditControl::onCaptureChanged(HWND newCapture) {
+  if (newCapture == hwnd_) return 0;
+  tracking_ = false;
+  KillTimer(hwnd_, kDragTimer);
+  if (sbTracking_) {
+    sbTracking_ = false;
+    sbPart_ = ScrollPart::None;
+    KillTimer(hwnd_, kScrollTimer);
+    paintScrollBar();
+  }
+  return 0;
+}
+
+LRESULT EditControl::onNcLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (static_cast<int>(wParam) != 7 /* HTVSCROLL */ || !hasScrollBar())
+    return DefWindowProcA(hwnd_, msg, wParam, lParam);
+  if (GetFocus() != hwnd_) SetFocus(hwnd_);
+  if (destroyed_) return 0;
+  scrollBarDown(pointOf(lParam));
+  return 0;
+}
+
+LRESULT EditControl::onTimer(WPARAM wParam, LPARAM lParam) {
+  if (wParam == kDragTimer) {
+    dragTimer();
+    return 0;
+  }
+  if (wParam != kScrollTimer) return DefWindowProcA(hwnd_, WM_TIMER, wParam, lParam);
+  if (!sbTracking_) {
+    KillTimer(hwnd_, kScrollTimer);
+    return 0;
+  }
+  SetTimer(hwnd_, kScrollTimer, kScrollRepeatMs, nullptr);
+  POINT pt{};
+  GetCursorPos(&pt);
+  scrollBarMove(pt);
+  if (sbOver_) scrollBarAct();
+  return 0;
+}
+
+LRESULT EditControl::onMouseWheel(WPARAM wParam, LPARAM lParam) {
+  // A combo box's field lets its box scroll the list or the selection.
+  if (forwardToCombo(WM_MOUSEWHEEL, wParam, lParam)) return 0;
+  if (!multiLine()) return DefWindowProcA(hwnd_, WM_MOUSEWHEEL, wParam, lParam);
+  int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+  setTopLine(topLine_ - notches * kWheelLines, true);
+  return 0;
+}
+
+LRESULT EditControl::onVScroll(WPARAM wParam) {
+  if (multiLine()) setTopLine(scrollPosAfter(scrollRange(), LOWORD(wParam), HIWORD(wParam)), true);
+  return 0;
+}
+
+LRESULT EditControl::onClipboardCommand(void (EditControl::*command)()) {
+  (this->*command)();
+  return 0;
+}
+
+LRESULT EditControl::onUndo() {
+  if (!model_.undo()) return FALSE;
+  afterTextChange();
+  notifyChange();
+  return TRUE;
+}
+
+LRESULT EditControl::onGetSel(DWORD* startOut, DWORD* endOut) const {
+  auto start = static_cast<DWORD>(model_.selStart());
+  auto end = static_cast<DWORD>(model_.selEnd());
+  if (startOut) *startOut = start;
+  if (endOut) *endOut = end;
+  if (start > 0xFFFF || end > 0xFFFF) return -1;
+  return MAKELRESULT(start, end);
+}
+
+LRESULT EditControl::onSetSel(WPARAM wParam, LPARAM lParam) {
+  model_.setSelFromMessage(wParam, lParam);
+  selectionChanged();
+  return 0;
+}
+
+LRESULT EditControl::onReplaceSel(bool canUndo, LPCSTR text) {
+  insert(textArg(text), canUndo, false);
+  return 0;
+}
+
+LRESULT EditControl::onLimitText(WPARAM limit) {
+  model_.setLimit(static_cast<int>(std::min<WPARAM>(limit, EditModel::kMaxLimit)));
+  return 0;
+}
+
+LRESULT EditControl::onSetReadOnly(bool readOnly) {
+  DWORD s = style();
+  SetWindowLongA(hwnd_, GWL_STYLE, static_cast<LONG>(readOnly ? (s | ES_READONLY) : (s & ~ES_READONLY)));
+  invalidate();
+  return TRUE;
+}
+
+LRESULT EditControl::onSetModify(bool modified) {
+  model_.setModified(modified);
+  return 0;
+}
+
+LRESULT EditControl::onScrollCaret() {
+  scrollToCaret();
+  updateCaret();
+  return TRUE;
+}
+
+LRESULT EditControl::onGetRect(RECT* out) const {
+  if (out) *out = formatRect();
+  return 0;
+}
+
+LRESULT EditControl::onGetFirstVisibleLine() const {
+  if (multiLine()) return topLine_;
+  int first = static_cast<int>(std::upper_bound(prefix_.begin(), prefix_.end(), scrollX_) - prefix_.begin()) - 1;
+  return std::clamp(first, 0, model_.length());
+}
+
+LRESULT EditControl::onLineIndex(int line) const {
+  if (!multiLine()) return line <= 0 ? 0 : -1;
+  if (line == -1) line = caretLine();
+  if (line < 0 || line >= static_cast<int>(lines_.size())) return -1;
+  return lines_[static_cast<std::size_t>(line)].start;
+}
+
+LRESULT EditControl::onLineFromChar(int pos) const {
+  if (!multiLine()) return 0;
+  if (pos == -1) pos = model_.caret();
+  return lineOfPos(lines_, std::clamp(pos, 0, model_.length()));
+}
+
+LRESULT EditControl::onLineLength(int pos) const {
+  if (!multiLine()) return pos == -1 ? model_.length() - (model_.selEnd() - model_.selStart()) : model_.length();
+  if (pos == -1) {
+    // The unselected characters of the lines the selection touches.
+    const EditLine& a = lines_[static_cast<std::size_t>(lineOfPos(lines_, model_.selStart()))];
+    const EditLine& b = lines_[static_cast<std::size_t>(lineOfPos(lines_, model_.selEnd()))];
+    return std::max(0, model_.selStart() - a.start) + std::max(0, b.start + b.length - model_.selEnd());
+  }
+  return lines_[static_cast<std::size_t>(lineOfPos(lines_, std::clamp(pos, 0, model_.length())))].length;
+}
+
+LRESULT EditControl::onGetLine(int index, char* out) const {
+  if (!out) return 0;
+  WORD room = 0;
+  std::memcpy(&room, out, sizeof room);
+  std::string_view text = model_.text();
+  std::string_view line = text;
+  if (multiLine()) {
+    if (index < 0 || index >= static_cast<int>(lines_.size())) return 0;
+    const EditLine& l = lines_[static_cast<std::size_t>(index)];
+    line = text.substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length));
+  }
+  std::size_t n = std::min<std::size_t>(line.size(), room);
+  std::memcpy(out, line.data(), n);  // not terminated, as the real call
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT EditControl::onLineScroll(int lines) {
+  if (!multiLine()) return FALSE;
+  setTopLine(topLine_ + lines, true);
+  return TRUE;
+}
+
+LRESULT EditControl::onScroll(int action) {
+  if (!multiLine()) return FALSE;
+  setTopLine(scrollPosAfter(scrollRange(), action, 0), true);
+  return TRUE;
 }
 
 LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

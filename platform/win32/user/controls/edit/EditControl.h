@@ -77,6 +77,14 @@ class EditControl : public ControlState {
 
   // ---- Input ----
   bool keyDown(int vk);
+  // The keys keyDown handles; true when the key was used.
+  bool horizontalKey(bool left, bool shift, bool ctrl);
+  bool homeOrEndKey(bool home, bool shift, bool ctrl);
+  bool upOrDownKey(int vk, bool shift);
+  bool pageKey(int vk, bool shift);
+  bool comboKey(int vk);
+  bool deleteKey(bool shift, bool ctrl);
+  bool insertKey(bool shift, bool ctrl);
   void charTyped(unsigned char ch);
   void mouseDown(POINT pt, bool doubleClick);
   void mouseMove(POINT pt);
@@ -95,6 +103,49 @@ class EditControl : public ControlState {
   void scrollBarMove(POINT screenPt);
   void scrollBarAct();
   void scrollBarUp();
+
+  // ---- Message handlers (one per message) ----
+  LRESULT onCreate(const CREATESTRUCTA* cs);
+  LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
+  LRESULT onGetDlgCode(const MSG* m) const;
+  LRESULT onSetFont(HFONT font, bool redraw);
+  LRESULT onSetText(WPARAM wParam, LPARAM lParam);
+  LRESULT onGetText(std::size_t room, char* out) const;
+  LRESULT onSize();
+  LRESULT onEnable();
+  LRESULT onPaint();
+  LRESULT onNcPaint();
+  LRESULT onSetCursor(WPARAM wParam, LPARAM lParam);
+  LRESULT onSetFocus();
+  LRESULT onKillFocus();
+  LRESULT onKeyDown(WPARAM wParam, LPARAM lParam);
+  LRESULT onSysKeyDown(WPARAM wParam, LPARAM lParam);
+  LRESULT onChar(WPARAM wParam);
+  LRESULT onLButtonDown(POINT pt, bool doubleClick);
+  LRESULT onMouseMove(POINT pt);
+  LRESULT onLButtonUp();
+  LRESULT onCaptureChanged(HWND newCapture);
+  LRESULT onNcLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT onTimer(WPARAM wParam, LPARAM lParam);
+  LRESULT onMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT onVScroll(WPARAM wParam);
+  LRESULT onClipboardCommand(void (EditControl::*command)());
+  LRESULT onUndo();
+  LRESULT onGetSel(DWORD* startOut, DWORD* endOut) const;
+  LRESULT onSetSel(WPARAM wParam, LPARAM lParam);
+  LRESULT onReplaceSel(bool canUndo, LPCSTR text);
+  LRESULT onLimitText(WPARAM limit);
+  LRESULT onSetReadOnly(bool readOnly);
+  LRESULT onSetModify(bool modified);
+  LRESULT onScrollCaret();
+  LRESULT onGetRect(RECT* out) const;
+  LRESULT onGetFirstVisibleLine() const;
+  LRESULT onLineIndex(int line) const;
+  LRESULT onLineFromChar(int pos) const;
+  LRESULT onLineLength(int pos) const;
+  LRESULT onGetLine(int index, char* out) const;
+  LRESULT onLineScroll(int lines);
+  LRESULT onScroll(int action);
 
   void paint(HDC dc);
   void paintLine(HDC dc, std::string_view text, int textStart, int x, int y, const RECT& clip);

@@ -259,85 +259,119 @@ void paint(HWND hwnd, HDC dc) {
   }
 }
 
+// ---- Message handlers ----
+
+LRESULT onCreate(HWND hwnd, const CREATESTRUCTA& cs) {
+  loadTemplateImage(hwnd, cs);
+  return 0;
+}
+
+LRESULT onNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  freeOwnedImage(hwnd);
+  return DefWindowProcA(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
+LRESULT onNcHitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  // Without SS_NOTIFY the pointer passes through to what lies below.
+  if (!(styleOf(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
+  return DefWindowProcA(hwnd, WM_NCHITTEST, wParam, lParam);
+}
+
+LRESULT onClick(HWND hwnd, WORD code) {
+  if (styleOf(hwnd) & SS_NOTIFY) notifyParent(hwnd, code);
+  return 0;
+}
+
+LRESULT onSetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (!isTextType(typeOf(hwnd)) || !IsWindowVisible(hwnd)) {
+    return fontOrTextMessage(hwnd, WM_SETTEXT, wParam, lParam, kFontOffset);
+  }
+  // A shown text repaints before the call returns, through a DC of its
+  // own: the parent's WM_CTLCOLORSTATIC comes inside SetWindowText.
+  LRESULT r = DefWindowProcA(hwnd, WM_SETTEXT, wParam, lParam);
+  if (HDC dc = GetDC(hwnd)) {
+    paint(hwnd, dc);
+    ReleaseDC(hwnd, dc);
+  }
+  return r;
+}
+
+LRESULT onEnable(HWND hwnd, bool enabled) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (styleOf(hwnd) & SS_NOTIFY) notifyParent(hwnd, enabled ? STN_ENABLE : STN_DISABLE);
+  return 0;
+}
+
+// An image of `kind` (IMAGE_BITMAP, IMAGE_ICON, IMAGE_CURSOR) suits the
+// static's type.
+bool imageFits(HWND hwnd, WPARAM kind) {
+  DWORD type = typeOf(hwnd);
+  return (kind == IMAGE_BITMAP && type == SS_BITMAP) ||
+         ((kind == IMAGE_ICON || kind == IMAGE_CURSOR) && type == SS_ICON);
+}
+
+LRESULT onSetImage(HWND hwnd, WPARAM kind, HANDLE image) {
+  if (!imageFits(hwnd, kind)) return 0;
+  return reinterpret_cast<LRESULT>(setImage(hwnd, image, false));
+}
+
+LRESULT onGetImage(HWND hwnd, WPARAM kind) { return imageFits(hwnd, kind) ? GetWindowLongPtrA(hwnd, kImageOffset) : 0; }
+
+LRESULT onSetIcon(HWND hwnd, HANDLE icon) {
+  if (typeOf(hwnd) != SS_ICON) return 0;
+  return reinterpret_cast<LRESULT>(setImage(hwnd, icon, false));
+}
+
+LRESULT onGetIcon(HWND hwnd) { return typeOf(hwnd) == SS_ICON ? GetWindowLongPtrA(hwnd, kImageOffset) : 0; }
+
+LRESULT onPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc) {
+    paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+  }
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK staticWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
-      loadTemplateImage(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
-      return 0;
+      return onCreate(hwnd, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_NCDESTROY:
-      freeOwnedImage(hwnd);
-      break;
-
+      return onNcDestroy(hwnd, wParam, lParam);
     case WM_NCHITTEST:
-      // Without SS_NOTIFY the pointer passes through to what lies below.
-      if (!(styleOf(hwnd) & SS_NOTIFY)) return HTTRANSPARENT;
-      break;
+      return onNcHitTest(hwnd, wParam, lParam);
     case WM_LBUTTONDOWN:
-      if (styleOf(hwnd) & SS_NOTIFY) notifyParent(hwnd, STN_CLICKED);
-      return 0;
+      return onClick(hwnd, STN_CLICKED);
     case WM_LBUTTONDBLCLK:
-      if (styleOf(hwnd) & SS_NOTIFY) notifyParent(hwnd, STN_DBLCLK);
-      return 0;
+      return onClick(hwnd, STN_DBLCLK);
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-
-    case WM_SETTEXT: {
-      if (!isTextType(typeOf(hwnd)) || !IsWindowVisible(hwnd)) {
-        return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
-      }
-      // A shown text repaints before the call returns, through a DC of its
-      // own: the parent's WM_CTLCOLORSTATIC comes inside SetWindowText.
-      LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-      if (HDC dc = GetDC(hwnd)) {
-        paint(hwnd, dc);
-        ReleaseDC(hwnd, dc);
-      }
-      return r;
-    }
+    case WM_SETTEXT:
+      return onSetText(hwnd, wParam, lParam);
     case WM_SETFONT:
     case WM_GETFONT:
       return fontOrTextMessage(hwnd, msg, wParam, lParam, kFontOffset);
     case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      if (styleOf(hwnd) & SS_NOTIFY) notifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
-      return 0;
-
-    case STM_SETIMAGE: {
-      DWORD type = typeOf(hwnd);
-      bool fits = (wParam == IMAGE_BITMAP && type == SS_BITMAP) ||
-                  ((wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) && type == SS_ICON);
-      if (!fits) return 0;
-      return reinterpret_cast<LRESULT>(setImage(hwnd, reinterpret_cast<HANDLE>(lParam), false));
-    }
-    case STM_GETIMAGE: {
-      DWORD type = typeOf(hwnd);
-      bool fits = (wParam == IMAGE_BITMAP && type == SS_BITMAP) ||
-                  ((wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) && type == SS_ICON);
-      return fits ? GetWindowLongPtrA(hwnd, kImageOffset) : 0;
-    }
+      return onEnable(hwnd, wParam != 0);
+    case STM_SETIMAGE:
+      return onSetImage(hwnd, wParam, reinterpret_cast<HANDLE>(lParam));
+    case STM_GETIMAGE:
+      return onGetImage(hwnd, wParam);
     case STM_SETICON:
-      if (typeOf(hwnd) != SS_ICON) return 0;
-      return reinterpret_cast<LRESULT>(setImage(hwnd, reinterpret_cast<HANDLE>(wParam), false));
+      return onSetIcon(hwnd, reinterpret_cast<HANDLE>(wParam));
     case STM_GETICON:
-      return typeOf(hwnd) == SS_ICON ? GetWindowLongPtrA(hwnd, kImageOffset) : 0;
-
+      return onGetIcon(hwnd);
     case WM_ERASEBKGND:
       return 1;  // painting covers what it must; frames stay see-through
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) {
-        paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-      }
-      return 0;
-    }
+    case WM_PAINT:
+      return onPaint(hwnd);
     default:
-      break;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 void registerStaticClass(UserState& state) {

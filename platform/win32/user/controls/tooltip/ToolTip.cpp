@@ -289,9 +289,7 @@ LRESULT ToolTip::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg >= WM_USER && msg <= TTM_POP) prune();
   switch (msg) {
     case TTM_ACTIVATE:
-      active_ = wParam != 0;
-      if (!active_) forgetCurrent();
-      return 0;
+      return onActivate(wParam != 0);
     case TTM_SETDELAYTIME:
       setDelayTime(wParam, lParam);
       return 0;
@@ -321,45 +319,61 @@ LRESULT ToolTip::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       pop();
       return 0;
     case WM_TIMER:
-      if (wParam == kShowTimer || wParam == kPopTimer) {
-        prune();
-        timer(wParam);
-        return 0;
-      }
-      break;
+      return onTimer(wParam, lParam);
     case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd_, nullptr, FALSE);
-      return 0;
+      return onSetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
-    // The tip is only a picture: the pointer reaches what lies below it.
     case WM_NCHITTEST:
-      return HTTRANSPARENT;
+      return HTTRANSPARENT;  // the tip is only a picture: the pointer reaches what lies below
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(hwnd_, &ps)) {
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-      }
-      return 0;
-    }
-    case WM_NCDESTROY: {
-      destroyed_ = true;
-      KillTimer(hwnd_, kShowTimer);
-      KillTimer(hwnd_, kPopTimer);
-      UserState* us = currentUser();
-      if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
-      return DefWindowProcA(hwnd_, msg, wParam, lParam);
-    }
+    case WM_PAINT:
+      return onPaint();
+    case WM_NCDESTROY:
+      return onNcDestroy(wParam, lParam);
     default:
-      break;
+      return DefWindowProcA(hwnd_, msg, wParam, lParam);
   }
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT ToolTip::onActivate(bool active) {
+  active_ = active;
+  if (!active_) forgetCurrent();
+  return 0;
+}
+
+LRESULT ToolTip::onTimer(WPARAM id, LPARAM lParam) {
+  if (id != kShowTimer && id != kPopTimer) return DefWindowProcA(hwnd_, WM_TIMER, id, lParam);
+  prune();
+  timer(id);
+  return 0;
+}
+
+LRESULT ToolTip::onSetFont(HFONT font, bool redraw) {
+  font_ = font;
+  if (redraw) InvalidateRect(hwnd_, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT ToolTip::onPaint() {
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(hwnd_, &ps)) {
+    paint(dc);
+    EndPaint(hwnd_, &ps);
+  }
+  return 0;
+}
+
+LRESULT ToolTip::onNcDestroy(WPARAM wParam, LPARAM lParam) {
+  destroyed_ = true;
+  KillTimer(hwnd_, kShowTimer);
+  KillTimer(hwnd_, kPopTimer);
+  UserState* us = currentUser();
+  if (Window* w = us ? us->window(hwnd_) : nullptr) w->control.reset();
+  return DefWindowProcA(hwnd_, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT CALLBACK toolTipWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

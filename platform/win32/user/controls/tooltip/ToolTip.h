@@ -58,6 +58,12 @@ class ToolTip : public ControlState {
   void forgetCurrent();
   // Drops tools whose windows went away, and the current one with them.
   void prune();
+  // ---- Message handlers ----
+  LRESULT onActivate(bool active);
+  LRESULT onTimer(WPARAM id, LPARAM lParam);
+  LRESULT onSetFont(HFONT font, bool redraw);
+  LRESULT onPaint();
+  LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
   void paint(HDC dc);
   HFONT font() const;
   UINT textFormat() const;
