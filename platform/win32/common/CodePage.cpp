@@ -2,7 +2,7 @@
 
 #include "dlr/common/Cp1252.h"
 
-namespace dlr::kernel {
+namespace dlr::common {
 
 namespace {
 // The five bytes the code page leaves undefined; the conversion calls of the
@@ -12,12 +12,12 @@ bool undefinedByte(unsigned v) { return v == 0x81 || v == 0x8D || v == 0x8F || v
 
 char16_t unicodeFromCp1252(std::uint8_t byte) {
   if (undefinedByte(byte)) return char16_t(byte);
-  return static_cast<char16_t>(gdi::cp1252ToUnicode(byte));
+  return static_cast<char16_t>(cp1252ToUnicode(byte));
 }
 
 std::optional<std::uint8_t> cp1252FromUnicode(char16_t unit) {
   if (undefinedByte(unit)) return static_cast<std::uint8_t>(unit);
-  auto b = gdi::unicodeToCp1252(unit);
+  auto b = unicodeToCp1252(unit);
   if (!b) return std::nullopt;
   return static_cast<std::uint8_t>(*b);
 }
@@ -36,4 +36,4 @@ std::u16string utf16FromCp1252(std::string_view text) {
   return out;
 }
 
-}  // namespace dlr::kernel
+}  // namespace dlr::common

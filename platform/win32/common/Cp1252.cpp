@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace dlr::gdi {
+namespace dlr::common {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string utf8ToCp1252(std::string_view utf8, std::optional<char> replacement)
   return out;
 }
 
-}  // namespace dlr::gdi
+}  // namespace dlr::common

@@ -67,7 +67,7 @@ ResId resIdFromArgument(const char* arg) {
     }
     if (digits) return ResId::fromOrdinal(static_cast<std::uint16_t>(n));
   }
-  return ResId::fromName(utf16FromCp1252(text));
+  return ResId::fromName(dlr::common::utf16FromCp1252(text));
 }
 
 bool resIdMatches(const ResId& id, const ResId& wanted) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dlr::gdi {
+namespace dlr::common {
 namespace {
 
 // The whole 0x80..0x9F block, the part where 1252 differs from Latin-1.
@@ -15,13 +15,13 @@ TEST(Cp1252Test, HighControlBlockMapsAsTheCodePageDefines) {
   };
   for (int b = 0x80; b <= 0x9F; ++b) {
     SCOPED_TRACE(b);
-    char32_t cp = cp1252ToUnicode(static_cast<unsigned char>(b));
+    char32_t cp = dlr::common::cp1252ToUnicode(static_cast<unsigned char>(b));
     EXPECT_EQ(cp, expected[b - 0x80]);
     // Defined bytes come back; undefined ones have no byte to come back to.
     if (cp == 0xFFFD) {
-      EXPECT_FALSE(unicodeToCp1252(cp).has_value());
+      EXPECT_FALSE(dlr::common::unicodeToCp1252(cp).has_value());
     } else {
-      EXPECT_EQ(unicodeToCp1252(cp), static_cast<unsigned char>(b));
+      EXPECT_EQ(dlr::common::unicodeToCp1252(cp), static_cast<unsigned char>(b));
     }
   }
 }
@@ -29,11 +29,11 @@ TEST(Cp1252Test, HighControlBlockMapsAsTheCodePageDefines) {
 TEST(Cp1252Test, AsciiAndLatin1AreTheirOwnCodePoints) {
   for (int b = 0; b < 256; ++b) {
     if (b >= 0x80 && b <= 0x9F) continue;
-    EXPECT_EQ(cp1252ToUnicode(static_cast<unsigned char>(b)), static_cast<char32_t>(b));
-    EXPECT_EQ(unicodeToCp1252(static_cast<char32_t>(b)), static_cast<unsigned char>(b));
+    EXPECT_EQ(dlr::common::cp1252ToUnicode(static_cast<unsigned char>(b)), static_cast<char32_t>(b));
+    EXPECT_EQ(dlr::common::unicodeToCp1252(static_cast<char32_t>(b)), static_cast<unsigned char>(b));
   }
   // The C1 controls themselves are not in the code page.
-  for (char32_t c : {U'\u0080', U'\u0081', U'\u009F'}) EXPECT_FALSE(unicodeToCp1252(c).has_value());
+  for (char32_t c : {U'\u0080', U'\u0081', U'\u009F'}) EXPECT_FALSE(dlr::common::unicodeToCp1252(c).has_value());
 }
 
 TEST(Cp1252Test, ToUtf8) {
@@ -50,7 +50,7 @@ TEST(Cp1252Test, ToUtf8) {
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"\xFF", "\xC3\xBF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cp1252ToUtf8(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(dlr::common::cp1252ToUtf8(c.in), c.out) << c.in;
 }
 
 TEST(Cp1252Test, FromUtf8ReplacesOrDropsWhatDoesNotMap) {
@@ -74,19 +74,19 @@ TEST(Cp1252Test, FromUtf8ReplacesOrDropsWhatDoesNotMap) {
       {"\xFF\xFE", "??", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8ToCp1252(c.in), c.replaced) << c.in;
-    EXPECT_EQ(utf8ToCp1252(c.in, std::nullopt), c.dropped) << c.in;
+    EXPECT_EQ(dlr::common::utf8ToCp1252(c.in), c.replaced) << c.in;
+    EXPECT_EQ(dlr::common::utf8ToCp1252(c.in, std::nullopt), c.dropped) << c.in;
   }
 }
 
 TEST(Cp1252Test, EveryDefinedByteSurvivesARoundTrip) {
   std::string all;
   for (int b = 1; b < 256; ++b) {
-    if (cp1252ToUnicode(static_cast<unsigned char>(b)) != 0xFFFD) all += static_cast<char>(b);
+    if (dlr::common::cp1252ToUnicode(static_cast<unsigned char>(b)) != 0xFFFD) all += static_cast<char>(b);
   }
   EXPECT_EQ(all.size(), 250u);
-  EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+  EXPECT_EQ(dlr::common::utf8ToCp1252(dlr::common::cp1252ToUtf8(all)), all);
 }
 
 }  // namespace
-}  // namespace dlr::gdi
+}  // namespace dlr::common

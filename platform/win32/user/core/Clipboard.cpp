@@ -37,13 +37,13 @@ std::string toSystemLineEnds(const std::string& text) {
 std::string clipboardText() {
   host::Host* host = currentHost();
   if (!host) return {};
-  return toSystemLineEnds(gdi::utf8ToCp1252(host->clipboardText()));
+  return toSystemLineEnds(dlr::common::utf8ToCp1252(host->clipboardText()));
 }
 
 void setClipboardText(const std::string& text) {
   host::Host* host = currentHost();
   if (!host) return;
-  host->setClipboardText(gdi::cp1252ToUtf8(toHostLineEnds(text.substr(0, kMaxClipboardText))));
+  host->setClipboardText(dlr::common::cp1252ToUtf8(toHostLineEnds(text.substr(0, kMaxClipboardText))));
 }
 
 }  // namespace dlr::user

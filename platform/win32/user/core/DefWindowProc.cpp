@@ -276,7 +276,7 @@ void setWindowText(UserState& us, HWND h, LPCSTR text) {
   if (!w) return;
   w->text = isTextPointer(text) ? std::string(text, strnlen(text, kMaxText)) : std::string();
   if (isTopLevel(us, *w) && w->surface != host::kNoSurface) {
-    if (host::Host* host = currentHost()) host->setSurfaceTitle(w->surface, gdi::cp1252ToUtf8(w->text));
+    if (host::Host* host = currentHost()) host->setSurfaceTitle(w->surface, dlr::common::cp1252ToUtf8(w->text));
   }
   if ((w->style & WS_CAPTION) == WS_CAPTION) redrawFrame(us, h);
 }

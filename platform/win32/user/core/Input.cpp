@@ -240,7 +240,7 @@ void textEvent(UserState& us, const host::Event& e) {
   const bool hasFocus = us.window(us.input.focus) != nullptr;
   const HWND target = hasFocus ? us.input.focus : us.input.active;
   if (!us.window(target)) return;
-  const std::string bytes = gdi::utf8ToCp1252(e.text, std::nullopt);
+  const std::string bytes = dlr::common::utf8ToCp1252(e.text, std::nullopt);
   for (char c : bytes) {
     postInput(us, target, hasFocus ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
   }

@@ -68,8 +68,8 @@ void attachSurface(UserState& us, Window& w) {
   const int width = w.rect.right - w.rect.left;
   const int height = w.rect.bottom - w.rect.top;
   w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
-  w.surface =
-      host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height}, gdi::cp1252ToUtf8(w.text));
+  w.surface = host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height},
+                                  dlr::common::cp1252ToUtf8(w.text));
   if (w.style & WS_VISIBLE) host->showSurface(w.surface, true);
   (void)us;
 }

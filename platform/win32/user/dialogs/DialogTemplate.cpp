@@ -310,7 +310,7 @@ const char* predefinedClassName(WORD ordinal) {
   }
 }
 
-std::string narrowText(const std::u16string& text) { return kernel::cp1252FromUtf16(text); }
+std::string narrowText(const std::u16string& text) { return dlr::common::cp1252FromUtf16(text); }
 
 std::string itemClassName(const DialogItemTemplate& item) {
   if (item.windowClass.isOrdinal()) {

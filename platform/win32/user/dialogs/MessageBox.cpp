@@ -163,7 +163,7 @@ DialogItemTemplate staticItem(DWORD style, short x, short y, short cx, short cy)
   return item;
 }
 
-std::u16string wide(const std::string& s) { return kernel::utf16FromCp1252(s); }
+std::u16string wide(const std::string& s) { return dlr::common::utf16FromCp1252(s); }
 
 // The buttons' IDs, the default one (MB_DEFBUTTONn, else the first) and the
 // one Esc presses: Cancel, or OK when it is the only button.

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace dlr::kernel {
+namespace dlr::common {
 
 // The UTF-16 unit of a code page 1252 byte.
 char16_t unicodeFromCp1252(std::uint8_t byte);
@@ -20,4 +20,4 @@ std::optional<std::uint8_t> cp1252FromUnicode(char16_t unit);
 std::string cp1252FromUtf16(std::u16string_view text);
 std::u16string utf16FromCp1252(std::string_view text);
 
-}  // namespace dlr::kernel
+}  // namespace dlr::common

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dlr::gdi {
+namespace dlr::common {
 
 // The code point a 1252 byte stands for. The five bytes the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) give U+FFFD, so they show as the
@@ -26,4 +26,4 @@ std::string cp1252ToUtf8(std::string_view text);
 // for an unmappable character.
 std::string utf8ToCp1252(std::string_view utf8, std::optional<char> replacement = '?');
 
-}  // namespace dlr::gdi
+}  // namespace dlr::common
