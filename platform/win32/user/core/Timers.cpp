@@ -102,5 +102,3 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   std::erase_if(us->timers, [&](const Timer& t) { return t.window == hWnd && t.id == uIDEvent; });
   return us->timers.size() != before ? TRUE : FALSE;
 }
-
-DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(now()); }
