@@ -296,6 +296,9 @@ class X11Host final : public Host {
   xcb_window_t xFocus_ = 0;            // ours that X says has focus, or 0
   std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
+  // waitEvent read the socket just now: the next poll takes only what that
+  // read brought, the one after reads again.
+  bool justRead_ = false;
   xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
   bool captureWanted_ = false;
   xcb_window_t grabWindow_ = 0;
@@ -1354,7 +1357,18 @@ void X11Host::drain() {
 }
 
 bool X11Host::pollEvent(Event& out) {
-  if (pending_.empty()) drain();
+  if (pending_.empty()) {
+    if (justRead_) {
+      justRead_ = false;
+      while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+        handle(e);
+        std::free(e);
+      }
+      checkConnection();
+    } else {
+      drain();
+    }
+  }
   if (pending_.empty()) return false;
   out = std::move(pending_.front());
   pending_.pop_front();
@@ -1394,7 +1408,10 @@ bool X11Host::waitEvent(std::int64_t timeoutMs) {
       }
       checkConnection();
     }
-    if (!pending_.empty()) return true;
+    if (!pending_.empty()) {
+      justRead_ = readable;
+      return true;
+    }
     int wait = -1;
     if (!forever) {
       const std::int64_t now = monotonicMs();
