@@ -46,7 +46,7 @@ probe_window() {
   local n=${PROBE_DISPLAY:-120} xvfb='' app='' win='' WIDTH='' HEIGHT='' WINDOW X Y SCREEN
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   # Runs in a subshell: its own exit ends what it started.
-  trap '[ -z "$app" ] || kill "$app" 2>/dev/null; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null' EXIT
+  trap '[ -z "${app:-}" ] || kill "$app" 2>/dev/null; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null' EXIT
   Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done

@@ -15,6 +15,9 @@
 //   V               paste: print what the clipboard holds (its length and
 //                   first 40 bytes when longer than that)
 //   L               copy 300,000 bytes of text (digits, a line each 100)
+//   U               a burst of one-row updates, more than the host stages at
+//                   once: every row turns kBurstAll, then the odd rows
+//                   kBurstOdd, each row presented on its own
 //   Escape, close request, quit: exit 0
 //
 // Usage: host_probe [X Y]   (default 100 80)
@@ -56,6 +59,9 @@ constexpr int kVkM = 'M';
 constexpr int kVkT = 'T';
 constexpr int kVkV = 'V';
 constexpr int kVkL = 'L';
+constexpr int kVkU = 'U';
+constexpr std::uint32_t kBurstAll = 0x208040;
+constexpr std::uint32_t kBurstOdd = 0x802040;
 constexpr std::size_t kLargeText = 300000;
 
 void say(const char* format, auto... args) {
@@ -253,6 +259,17 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; text.size() < kLargeText; ++i) text += (i % 100 == 99) ? '\n' : char('0' + i % 10);
             host->setClipboardText(text);
             say("copied %zu", text.size());
+          }
+          if (ev.vk == kVkU) {
+            for (int pass = 0; pass < 2; ++pass) {
+              for (int row = pass; row < kHeight; row += pass + 1) {
+                const std::uint32_t colour = pass == 0 ? kBurstAll : kBurstOdd;
+                for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(row) * kWidth + x] = colour;
+                const Rect line{0, row, kWidth, 1};
+                host->present(main, pixels.data(), kWidth, kHeight, {&line, 1});
+              }
+            }
+            say("burst");
           }
           if (ev.vk == kVkC) {
             host->setClipboardText("dialora \xE2\x9C\x93 probe");

@@ -284,7 +284,6 @@ class X11Host final : public Host {
   void handleConfigure(const xcb_configure_notify_event_t& c);
   void handleDestroy(const xcb_destroy_notify_event_t& d);
   void handleClientMessage(const xcb_client_message_event_t& m);
-  void handleShmCompletion(const xcb_shm_completion_event_t& done);
   void handleSelectionClear();
   void handleSelectionRequest(const xcb_selection_request_event_t& e);
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
@@ -339,6 +338,9 @@ class X11Host final : public Host {
   xcb_window_t xFocus_ = 0;            // ours that X says has focus, or 0
   std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
+  // waitEvent read the socket just now: the next poll takes only what that
+  // read brought, the one after reads again.
+  bool justRead_ = false;
   xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
   bool captureWanted_ = false;
   xcb_window_t grabWindow_ = 0;
@@ -353,12 +355,15 @@ class X11Host final : public Host {
   // no bytes through the socket), large ones and remote displays through
   // the socket.
   bool shmWorks_ = false;
-  std::uint8_t shmCompletion_ = 0;  // the completion event's type
   int stagingId_ = -1;
   xcb_shm_seg_t stagingSegment_ = 0;
   std::uint32_t* staging_ = nullptr;
-  std::size_t stagingUsed_ = 0;  // pixels handed to puts not yet completed
-  unsigned stagingPuts_ = 0;     // puts the server has not finished
+  std::size_t stagingUsed_ = 0;  // pixels handed to puts the server may not have done yet
+  // The request number of the last put: the server takes requests in order
+  // and reads a put's pixels while it does it, so anything it sends with a
+  // number from there on says the staging buffer is free again. This costs
+  // no completion event (a wake-up) per put.
+  unsigned stagingSequence_ = 0;
   std::size_t maxRequestBytes_ = 0;
 
   // Keyboard, set up at the first key.
@@ -468,7 +473,6 @@ bool X11Host::setUp(std::string& error) {
 
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
   shmWorks_ = shm && shm->present;
-  if (shmWorks_) shmCompletion_ = static_cast<std::uint8_t>(shm->first_event + XCB_SHM_COMPLETION);
 
   programName_ = program_invocation_short_name;
   char name[256] = {};
@@ -825,22 +829,10 @@ bool X11Host::ensureStaging() {
 }
 
 void X11Host::waitForStaging() {
-  if (stagingPuts_ > 0) {
-    const xcb_shm_seg_t segment = stagingSegment_;
-    // handle() counts the completions down; this waits for the last.
-    while (stagingPuts_ > 0) {
-      if (!waitFor(
-              [&](xcb_generic_event_t* e) {
-                return (e->response_type & 0x7f) == shmCompletion_ &&
-                       reinterpret_cast<xcb_shm_completion_event_t*>(e)->shmseg == segment;
-              },
-              kSelectionWaitMs)) {
-        break;  // the server is stuck; overwriting a put is the lesser harm
-      }
-      --stagingPuts_;
-    }
-  }
-  stagingPuts_ = 0;
+  if (stagingUsed_ == 0) return;
+  // A round trip: once its answer is here, every put before it is done.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  checkConnection();
   stagingUsed_ = 0;
 }
 
@@ -854,12 +846,13 @@ void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x
       std::memcpy(to + static_cast<std::size_t>(row) * w, pixels + static_cast<std::size_t>(y + row) * stride + x,
                   rowBytes);
     }
-    xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
-                      static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, stagingSegment_,
-                      static_cast<std::uint32_t>(stagingUsed_ * 4));
+    stagingSequence_ =
+        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                          static_cast<std::uint32_t>(stagingUsed_ * 4))
+            .sequence;
     stagingUsed_ += count;
-    ++stagingPuts_;
     return;
   }
   if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
@@ -1340,10 +1333,6 @@ void X11Host::handleClientMessage(const xcb_client_message_event_t& m) {
   pending_.push_back(std::move(ev));
 }
 
-void X11Host::handleShmCompletion(const xcb_shm_completion_event_t& done) {
-  if (done.shmseg == stagingSegment_ && stagingPuts_ > 0 && --stagingPuts_ == 0) stagingUsed_ = 0;
-}
-
 void X11Host::handleSelectionClear() {
   if (selectionServer_) selectionServer_->lose();
 }
@@ -1351,8 +1340,8 @@ void X11Host::handleSelectionClear() {
 // One named handler per event type; the event is cast to its type here.
 void X11Host::handle(xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
+  if (stagingUsed_ > 0 && static_cast<std::int32_t>(e->full_sequence - stagingSequence_) >= 0) stagingUsed_ = 0;
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
-  if (shmCompletion_ && type == shmCompletion_) return handleShmCompletion(*as<xcb_shm_completion_event_t>(e));
   if (xkbEvent_ && type == xkbEvent_) return handleXkb(e);
   switch (type) {
     case XCB_MOTION_NOTIFY:
@@ -1395,15 +1384,29 @@ void X11Host::handle(xcb_generic_event_t* e) {
 }
 
 void X11Host::drain() {
-  while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+  // One read of the socket; what it brought is taken without further reads.
+  xcb_generic_event_t* e = xcb_poll_for_event(c_);
+  while (e) {
     handle(e);
     std::free(e);
+    e = xcb_poll_for_queued_event(c_);
   }
   checkConnection();
 }
 
 bool X11Host::pollEvent(Event& out) {
-  if (pending_.empty()) drain();
+  if (pending_.empty()) {
+    if (justRead_) {
+      justRead_ = false;
+      while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+        handle(e);
+        std::free(e);
+      }
+      checkConnection();
+    } else {
+      drain();
+    }
+  }
   if (pending_.empty()) return false;
   out = std::move(pending_.front());
   pending_.pop_front();
@@ -1429,17 +1432,32 @@ bool X11Host::waitReadable(int timeoutMs) {
 bool X11Host::waitEvent(std::int64_t timeoutMs) {
   const bool forever = timeoutMs < 0;
   const std::int64_t deadline = forever ? 0 : monotonicMs() + std::min(timeoutMs, kMaxWaitMs);
+  // The socket is read once poll says there is something; before that only
+  // what was read already (by a flush, a reply's wait) is taken.
+  bool readable = false;
   for (;;) {
-    drain();
-    if (!pending_.empty()) return true;
+    xcb_flush(c_);
+    if (readable) {
+      drain();
+    } else {
+      while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+        handle(e);
+        std::free(e);
+      }
+      checkConnection();
+    }
+    if (!pending_.empty()) {
+      justRead_ = readable;
+      return true;
+    }
     int wait = -1;
     if (!forever) {
       const std::int64_t now = monotonicMs();
       if (now >= deadline) return true;
       wait = static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX));
     }
-    xcb_flush(c_);
     if (!waitReadable(wait) && forever) return true;  // cannot wait: let the caller go round its loop
+    readable = true;
   }
 }
 

@@ -230,6 +230,23 @@ TEST_F(X11HostProbe, MovedSurfaceKeepsItsPixelsAndCoordinates) {
   quitWithEscape();
 }
 
+// More small updates in a row than the host stages at once: each reaches
+// the screen as it was drawn, none with pixels of a later one.
+TEST_F(X11HostProbe, BurstOfSmallUpdatesArrivesAsDrawn) {
+  constexpr std::uint32_t kBurstAll = 0x208040;
+  constexpr std::uint32_t kBurstOdd = 0x802040;
+  ASSERT_NO_FATAL_FAILURE(startProbe());
+  ASSERT_TRUE(session_->keys({"u"}));
+  expectOutput("burst\n");
+  auto shot = screenWhere("burst", at(kWidth - 1, kHeight - 1), kBurstOdd);
+  ASSERT_TRUE(shot);
+  for (int row : {0, 1, 2, 99, 100, 101, 198, 199}) {
+    const std::uint32_t expected = row % 2 ? kBurstOdd : kBurstAll;
+    for (int sx : {0, 150, kWidth - 1}) expectPixel(*shot, at(sx, row), expected, "row of the burst");
+  }
+  quitWithEscape();
+}
+
 // Moved by another client (a desktop tool): the host says where it went;
 // the surface's own moves are no such news.
 TEST_F(X11HostProbe, MoveByAnotherClientIsReported) {
