@@ -14,9 +14,9 @@
 
 #include "DialoraApp.h"
 #include "DialoraDlg.h"
-#include "host/headless/HeadlessHost.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include "win32/System.h"
 
 // The program's one application object (app/DialoraApp.cpp).
 extern CDialoraApp theApp;

@@ -36,7 +36,7 @@ void FrameworkState::deleteTemporaries(int depth) {
 FrameworkState* state() {
   System* system = System::current();
   if (system == nullptr) return nullptr;
-  std::unique_ptr<LayerState>& slot = system->framework();
+  std::unique_ptr<AreaState>& slot = system->slot(Area::Framework);
   if (!slot) slot = std::make_unique<FrameworkState>();
   return static_cast<FrameworkState*>(slot.get());
 }

@@ -5,9 +5,9 @@
 
 #include <unordered_map>
 
-#include "HandleMap.h"
-#include "win32/System.h"
 #include <windows.h>
+#include "HandleMap.h"
+#include "dlr/System.h"
 
 class CWnd;
 class CDC;
@@ -17,7 +17,7 @@ class CDialog;
 
 namespace dlr::afx {
 
-class FrameworkState : public LayerState {
+class FrameworkState : public AreaState {
  public:
   FrameworkState();
   ~FrameworkState() override;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "controls_test.h"
-#include "host/x11/X11Host.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/X11Host.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 

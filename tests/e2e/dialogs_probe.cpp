@@ -11,11 +11,11 @@
 #include <string>
 
 #include "dialogs_test.h"
-#include "host/x11/X11Host.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/X11Host.h"
+#include "nonclient/Caption.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
-#include "win32/user/Caption.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 //   Escape, close request, quit: exit 0
 //
 // Usage: host_probe [X Y]   (default 100 80)
-#include "host/x11/X11Host.h"
+#include "dlr/host/X11Host.h"
 
 #include <chrono>
 #include <cstdint>
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
           say("keyup 0x%02X mods %u", ev.vk, ev.mods);
           break;
         case EventType::Text:
-          say("text %s", ev.text.c_str());
+          say("text %s%s", ev.text.c_str(), (ev.mods & dlr::host::kModAlt) ? " (alt)" : "");
           break;
         case EventType::CloseRequest:
           say("close %u", ev.surface);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/x11/X11Host.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/X11Host.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/user.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win32/kernel/ProcessCommandLine.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;

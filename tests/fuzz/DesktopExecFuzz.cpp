@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "win32/kernel/ProcessCommandLine.h"
-#include "win32/registry/DesktopExec.h"
-#include "win32/registry/RegistryPath.h"
+#include "DesktopExec.h"
+#include "RegistryPath.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr;

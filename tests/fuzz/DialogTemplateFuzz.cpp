@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "win32/user/DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto parsed = dlr::user::parseDialogTemplate({data, size});

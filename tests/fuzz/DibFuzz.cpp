@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "win32/gdi/Dib.h"
-#include "win32/kernel/IconResource.h"
+#include "IconResource.h"
+#include "dlr/gdi/Dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;

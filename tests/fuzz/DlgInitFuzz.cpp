@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "afx/DlgInit.h"
+#include "DlgInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto records = dlr::afx::parseDlgInit(std::span<const std::uint8_t>(data, size));

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "win32/kernel/IconResource.h"
+#include "IconResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;

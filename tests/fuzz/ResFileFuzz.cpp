@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "win32/kernel/ResFile.h"
+#include "ResFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "host/headless/HeadlessHost.h"
-#include "win32/System.h"
-#include "win32/kernel/Icons.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
+#include "dlr/kernel/Icons.h"
 #include "windows.h"
 
 namespace {

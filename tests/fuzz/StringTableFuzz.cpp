@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "win32/kernel/CodePage.h"
-#include "win32/kernel/StringTable.h"
+#include "StringTable.h"
+#include "dlr/common/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::kernel;
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto s = stringFromBlock(block, id);
     if (!s) continue;
     units += s->size();
-    if (cp1252FromUtf16(*s).size() != s->size()) std::abort();
+    if (dlr::common::cp1252FromUtf16(*s).size() != s->size()) std::abort();
   }
   if (units * 2 > size) std::abort();
   return 0;

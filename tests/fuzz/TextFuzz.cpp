@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "win32/gdi/Cp1252.h"
-#include "win32/gdi/DrawText.h"
+#include "DrawText.h"
+#include "dlr/common/Cp1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dlr::gdi;
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data + 8), size - 8);
 
   // Every byte of the conversion's result is a 1252 byte that maps back.
-  std::string bytes = utf8ToCp1252(text, std::nullopt);
-  std::string utf8 = cp1252ToUtf8(bytes);
-  if (utf8ToCp1252(utf8, std::nullopt) != bytes) std::abort();
+  std::string bytes = dlr::common::utf8ToCp1252(text, std::nullopt);
+  std::string utf8 = dlr::common::cp1252ToUtf8(bytes);
+  if (dlr::common::utf8ToCp1252(utf8, std::nullopt) != bytes) std::abort();
 
   TextMeasure measure;
   measure.width = [](std::string_view run) { return static_cast<int>(run.size()) * 7; };

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "gdi/Surface.h"
+#include "dlr/System.h"
+#include "dlr/gdi/Surface.h"
 #include "support/MessageRecorder.h"
-#include "win32/System.h"
 
 namespace dlr::test {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/headless/HeadlessHost.h"
+#include "dlr/host/HeadlessHost.h"
 #include "win32/user.h"
 
 namespace dlr::test {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/HeadlessHost.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include "win32/System.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 

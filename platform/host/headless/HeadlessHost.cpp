@@ -1,4 +1,4 @@
-#include "host/headless/HeadlessHost.h"
+#include "dlr/host/HeadlessHost.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "host/x11/Beeper.h"
+#include "Beeper.h"
 
 #include <dlfcn.h>
 #include <xcb/xcb.h>

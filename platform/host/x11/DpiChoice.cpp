@@ -1,4 +1,4 @@
-#include "host/x11/DpiChoice.h"
+#include "DpiChoice.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "host/x11/KeyInput.h"
+#include "KeyInput.h"
 
-#include "host/x11/X11Keys.h"
+#include "X11Keys.h"
 
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>

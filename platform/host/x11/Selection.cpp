@@ -1,4 +1,4 @@
-#include "host/x11/Selection.h"
+#include "Selection.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "host/x11/X11Host.h"
+#include "dlr/host/X11Host.h"
 
-#include "host/x11/Beeper.h"
-#include "host/x11/DpiChoice.h"
-#include "host/x11/KeyInput.h"
-#include "host/x11/Selection.h"
-#include "host/x11/X11Keys.h"
+#include "Beeper.h"
+#include "DpiChoice.h"
+#include "KeyInput.h"
+#include "Selection.h"
+#include "X11Keys.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,6 +46,34 @@
 
 namespace dlr::host {
 namespace {
+
+// An event as the type its response type names.
+template <typename T>
+const T* as(const xcb_generic_event_t* e) {
+  return reinterpret_cast<const T*>(e);
+}
+
+// A 24-bit true-colour visual whose pixels are ours byte for byte (the
+// root's if it is one), or 0.
+xcb_visualid_t trueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen) {
+  bool formatOk = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+    if (f.data->depth == 24 && f.data->bits_per_pixel == 32) formatOk = true;
+  }
+  if (!formatOk || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return 0;
+  xcb_visualid_t visual = 0;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual; xcb_depth_next(&d)) {
+    if (d.data->depth != 24) continue;
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      const xcb_visualtype_t& t = *v.data;
+      if (t._class == XCB_VISUAL_CLASS_TRUE_COLOR && t.red_mask == 0xff0000 && t.green_mask == 0xff00 &&
+          t.blue_mask == 0xff) {
+        if (!visual || t.visual_id == screen->root_visual) visual = t.visual_id;
+      }
+    }
+  }
+  return visual;
+}
 
 // X coordinates are 16-bit: keep rectangles well inside.
 constexpr int kMaxCoord = 30000;
@@ -240,9 +268,23 @@ class X11Host final : public Host {
   // Takes what the server has sent, converting it; never blocks.
   void drain();
   void handle(xcb_generic_event_t* e);
+  // The parts of createSurface: the window itself, then what the window
+  // manager and the desktop read of it.
+  xcb_window_t createWindow(SurfaceKind kind, const Rect& r);
+  void setWindowProperties(xcb_window_t window, SurfaceKind kind, const Rect& r, const std::string& title);
   void handleKey(const xcb_key_press_event_t& e, bool down);
   void handleButton(const xcb_button_press_event_t& e, bool down);
   void handleFocusOut(const xcb_focus_out_event_t& e);
+  void handleMotion(const xcb_motion_notify_event_t& m);
+  void handleCrossing(const xcb_enter_notify_event_t& m);
+  void handleFocusIn(const xcb_focus_in_event_t& f);
+  void handleMap(const xcb_map_notify_event_t& m);
+  void handleUnmap(const xcb_unmap_notify_event_t& u);
+  void handleReparent(const xcb_reparent_notify_event_t& r);
+  void handleConfigure(const xcb_configure_notify_event_t& c);
+  void handleDestroy(const xcb_destroy_notify_event_t& d);
+  void handleClientMessage(const xcb_client_message_event_t& m);
+  void handleSelectionClear();
   void handleSelectionRequest(const xcb_selection_request_event_t& e);
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
   void handleXkb(xcb_generic_event_t* e);
@@ -401,23 +443,7 @@ bool X11Host::setUp(std::string& error) {
   std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
   for (std::size_t i = 0; i < names.size(); ++i) cookies[i] = intern(c_, names[i]);
 
-  // A 24-bit true-colour visual whose pixels are ours byte for byte.
-  const xcb_setup_t* setup = xcb_get_setup(c_);
-  bool formatOk = false;
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
-    if (f.data->depth == 24 && f.data->bits_per_pixel == 32) formatOk = true;
-  }
-  formatOk = formatOk && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-  for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem && formatOk && !visual_; xcb_depth_next(&d)) {
-    if (d.data->depth != 24) continue;
-    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-      const xcb_visualtype_t& t = *v.data;
-      if (t._class == XCB_VISUAL_CLASS_TRUE_COLOR && t.red_mask == 0xff0000 && t.green_mask == 0xff00 &&
-          t.blue_mask == 0xff) {
-        if (!visual_ || t.visual_id == screen_->root_visual) visual_ = t.visual_id;
-      }
-    }
-  }
+  visual_ = trueColorVisual(xcb_get_setup(c_), screen_);
 
   ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
   const std::array<xcb_atom_t*, names.size()> targets{
@@ -520,11 +546,7 @@ void X11Host::setTitleProperties(xcb_window_t window, const std::string& title) 
   xcb_ewmh_set_wm_name(&ewmh_, window, static_cast<std::uint32_t>(title.size()), title.data());
 }
 
-SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) {
-  if (kind != SurfaceKind::TopLevel && kind != SurfaceKind::Popup && kind != SurfaceKind::Tooltip) return kNoSurface;
-  if (nextId_ == kNoSurface) return kNoSurface;  // every id handed out once already
-  checkConnection();
-  const Rect r = clampRect(screenRect);
+xcb_window_t X11Host::createWindow(SurfaceKind kind, const Rect& r) {
   const bool popup = kind != SurfaceKind::TopLevel;
   const xcb_window_t window = xcb_generate_id(c_);
   // No exposures: the window's background is its last frame, and the
@@ -557,7 +579,10 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   xcb_create_window(c_, depth_, window, screen_->root, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
                     static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     visual_, mask, values.data());
+  return window;
+}
 
+void X11Host::setWindowProperties(xcb_window_t window, SurfaceKind kind, const Rect& r, const std::string& title) {
   setTitleProperties(window, title);
   // Instance and class: the program's name, as the desktop entry says.
   std::string wmClass = programName_ + '\0' + programName_ + '\0';
@@ -587,6 +612,15 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
     xcb_icccm_size_hints_set_size(&size, 1, r.w, r.h);
     xcb_icccm_set_wm_normal_hints(c_, window, &size);
   }
+}
+
+SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) {
+  if (kind != SurfaceKind::TopLevel && kind != SurfaceKind::Popup && kind != SurfaceKind::Tooltip) return kNoSurface;
+  if (nextId_ == kNoSurface) return kNoSurface;  // every id handed out once already
+  checkConnection();
+  const Rect r = clampRect(screenRect);
+  const xcb_window_t window = createWindow(kind, r);
+  setWindowProperties(window, kind, r, title);
   const xcb_gcontext_t gc = xcb_generate_id(c_);
   const std::uint32_t noExposures = 0;
   xcb_create_gc(c_, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -1203,145 +1237,149 @@ void X11Host::handleFocusOut(const xcb_focus_out_event_t& e) {
   pending_.push_back(std::move(ev));
 }
 
+void X11Host::handleMotion(const xcb_motion_notify_event_t& m) {
+  desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
+  noteTime(m.time);
+  pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
+              x11::modifiersFromState(m.state));
+}
+
+void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {
+  // Where the pointer went, exactly: leaving tells the system it is outside.
+  pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
+              x11::modifiersFromState(m.state));
+}
+
+void X11Host::handleFocusIn(const xcb_focus_in_event_t& f) {
+  if (f.mode == XCB_NOTIFY_MODE_GRAB || f.mode == XCB_NOTIFY_MODE_UNGRAB) return;
+  if (surfaceOf(f.event) != kNoSurface) xFocus_ = f.event;
+  keysDown_.reset();  // keys released elsewhere were never seen going up
+}
+
+void X11Host::handleMap(const xcb_map_notify_event_t& m) {
+  XSurface* s = find(surfaceOf(m.window));
+  if (!s) return;
+  s->mapped = true;
+  if (s->kind == SurfaceKind::TopLevel && focus_ == surfaceOf(m.window) && xFocus_ != s->window) giveFocus(*s);
+  if (captureWanted_ && !grabWindow_) grabPointer();
+  xcb_flush(c_);
+}
+
+void X11Host::handleUnmap(const xcb_unmap_notify_event_t& u) {
+  if (XSurface* s = find(surfaceOf(u.window))) s->mapped = false;
+}
+
+void X11Host::handleReparent(const xcb_reparent_notify_event_t& r) {
+  if (XSurface* s = find(surfaceOf(r.window))) {
+    s->parent = r.parent;
+    if (r.parent != screen_->root) managed_ = true;
+  }
+}
+
+void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
+  XSurface* s = find(surfaceOf(c.window));
+  if (!s) return;
+  // Positions are the root's only without a frame around, or when a
+  // window manager says where the frame put us.
+  if (s->parent == screen_->root || (c.response_type & 0x80)) {
+    const bool moved = c.x != s->rect.x || c.y != s->rect.y;
+    s->rect.x = c.x;
+    s->rect.y = c.y;
+    // Where the window manager put it (its move on our behalf, its own
+    // placement) is news to the system; notices of the system's own
+    // moves may come late and must not pull the window back.
+    const SurfaceId id = surfaceOf(c.window);
+    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y))) {
+      Event ev;
+      ev.type = EventType::Moved;
+      ev.surface = id;
+      ev.x = c.x;
+      ev.y = c.y;
+      pending_.push_back(std::move(ev));
+    }
+  }
+  s->rect.w = c.width;
+  s->rect.h = c.height;
+}
+
+void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
+  // A window that another client destroyed is asked to close, as a
+  // close from the desktop would; what is still sent to it goes nowhere.
+  auto it = byWindow_.find(d.window);
+  if (it == byWindow_.end()) {
+    if (selectionServer_) selectionServer_->forgetWindow(d.window);  // a requestor gone mid-transfer
+    return;
+  }
+  Event ev;
+  ev.type = EventType::CloseRequest;
+  ev.surface = it->second;
+  byWindow_.erase(it);
+  if (XSurface* s = find(ev.surface)) {
+    s->visible = false;
+    s->mapped = false;
+    if (grabWindow_ == d.window) grabWindow_ = 0;
+    if (xFocus_ == d.window) xFocus_ = 0;
+  }
+  pending_.push_back(std::move(ev));
+}
+
+void X11Host::handleClientMessage(const xcb_client_message_event_t& m) {
+  if (m.type != atoms_.wmProtocols || m.format != 32 || m.data.data32[0] != atoms_.wmDeleteWindow) return;
+  const SurfaceId id = surfaceOf(m.window);
+  if (id == kNoSurface) return;
+  Event ev;
+  ev.type = EventType::CloseRequest;
+  ev.surface = id;
+  pending_.push_back(std::move(ev));
+}
+
+void X11Host::handleSelectionClear() {
+  if (selectionServer_) selectionServer_->lose();
+}
+
+// One named handler per event type; the event is cast to its type here.
 void X11Host::handle(xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
   if (stagingUsed_ > 0 && static_cast<std::int32_t>(e->full_sequence - stagingSequence_) >= 0) stagingUsed_ = 0;
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
-  if (xkbEvent_ && type == xkbEvent_) {
-    handleXkb(e);
-    return;
-  }
+  if (xkbEvent_ && type == xkbEvent_) return handleXkb(e);
   switch (type) {
-    case XCB_MOTION_NOTIFY: {
-      const auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
-      desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
-      noteTime(m->time);
-      pushPointer(EventType::PointerMove, surfaceOf(m->event), m->root_x, m->root_y, Button::Left, 0,
-                  x11::modifiersFromState(m->state));
-      break;
-    }
+    case XCB_MOTION_NOTIFY:
+      return handleMotion(*as<xcb_motion_notify_event_t>(e));
     case XCB_ENTER_NOTIFY:
-    case XCB_LEAVE_NOTIFY: {
-      // Where the pointer went, exactly: leaving tells the system it is outside.
-      const auto* m = reinterpret_cast<xcb_enter_notify_event_t*>(e);
-      pushPointer(EventType::PointerMove, surfaceOf(m->event), m->root_x, m->root_y, Button::Left, 0,
-                  x11::modifiersFromState(m->state));
-      break;
-    }
+    case XCB_LEAVE_NOTIFY:
+      return handleCrossing(*as<xcb_enter_notify_event_t>(e));
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
       desktopMove_ = kNoSurface;
-      handleButton(*reinterpret_cast<xcb_button_press_event_t*>(e), type == XCB_BUTTON_PRESS);
-      break;
+      return handleButton(*as<xcb_button_press_event_t>(e), type == XCB_BUTTON_PRESS);
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-      handleKey(*reinterpret_cast<xcb_key_press_event_t*>(e), type == XCB_KEY_PRESS);
-      break;
-    case XCB_FOCUS_IN: {
-      const auto* f = reinterpret_cast<xcb_focus_in_event_t*>(e);
-      if (f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB) break;
-      if (surfaceOf(f->event) != kNoSurface) xFocus_ = f->event;
-      keysDown_.reset();  // keys released elsewhere were never seen going up
-      break;
-    }
+      return handleKey(*as<xcb_key_press_event_t>(e), type == XCB_KEY_PRESS);
+    case XCB_FOCUS_IN:
+      return handleFocusIn(*as<xcb_focus_in_event_t>(e));
     case XCB_FOCUS_OUT:
-      handleFocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(e));
-      break;
-    case XCB_MAP_NOTIFY: {
-      const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-      XSurface* s = find(surfaceOf(m->window));
-      if (!s) break;
-      s->mapped = true;
-      if (s->kind == SurfaceKind::TopLevel && focus_ == surfaceOf(m->window) && xFocus_ != s->window) giveFocus(*s);
-      if (captureWanted_ && !grabWindow_) grabPointer();
-      xcb_flush(c_);
-      break;
-    }
-    case XCB_UNMAP_NOTIFY: {
-      const auto* u = reinterpret_cast<xcb_unmap_notify_event_t*>(e);
-      if (XSurface* s = find(surfaceOf(u->window))) s->mapped = false;
-      break;
-    }
-    case XCB_REPARENT_NOTIFY: {
-      const auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
-      if (XSurface* s = find(surfaceOf(r->window))) {
-        s->parent = r->parent;
-        if (r->parent != screen_->root) managed_ = true;
-      }
-      break;
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-      const auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-      XSurface* s = find(surfaceOf(c->window));
-      if (!s) break;
-      // Positions are the root's only without a frame around, or when a
-      // window manager says where the frame put us.
-      if (s->parent == screen_->root || (c->response_type & 0x80)) {
-        const bool moved = c->x != s->rect.x || c->y != s->rect.y;
-        s->rect.x = c->x;
-        s->rect.y = c->y;
-        // Where the window manager put it (its move on our behalf, its own
-        // placement) is news to the system; notices of the system's own
-        // moves may come late and must not pull the window back.
-        const SurfaceId id = surfaceOf(c->window);
-        if (moved && (desktopMove_ == id || !s->wasAsked(c->x, c->y))) {
-          Event ev;
-          ev.type = EventType::Moved;
-          ev.surface = id;
-          ev.x = c->x;
-          ev.y = c->y;
-          pending_.push_back(std::move(ev));
-        }
-      }
-      s->rect.w = c->width;
-      s->rect.h = c->height;
-      break;
-    }
-    case XCB_DESTROY_NOTIFY: {
-      // A window that another client destroyed is asked to close, as a
-      // close from the desktop would; what is still sent to it goes nowhere.
-      const auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(e);
-      auto it = byWindow_.find(d->window);
-      if (it == byWindow_.end()) {
-        if (selectionServer_) selectionServer_->forgetWindow(d->window);  // a requestor gone mid-transfer
-        break;
-      }
-      Event ev;
-      ev.type = EventType::CloseRequest;
-      ev.surface = it->second;
-      byWindow_.erase(it);
-      if (XSurface* s = find(ev.surface)) {
-        s->visible = false;
-        s->mapped = false;
-        if (grabWindow_ == d->window) grabWindow_ = 0;
-        if (xFocus_ == d->window) xFocus_ = 0;
-      }
-      pending_.push_back(std::move(ev));
-      break;
-    }
-    case XCB_CLIENT_MESSAGE: {
-      const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-      if (m->type == atoms_.wmProtocols && m->format == 32 && m->data.data32[0] == atoms_.wmDeleteWindow) {
-        const SurfaceId id = surfaceOf(m->window);
-        if (id == kNoSurface) break;
-        Event ev;
-        ev.type = EventType::CloseRequest;
-        ev.surface = id;
-        pending_.push_back(std::move(ev));
-      }
-      break;
-    }
+      return handleFocusOut(*as<xcb_focus_out_event_t>(e));
+    case XCB_MAP_NOTIFY:
+      return handleMap(*as<xcb_map_notify_event_t>(e));
+    case XCB_UNMAP_NOTIFY:
+      return handleUnmap(*as<xcb_unmap_notify_event_t>(e));
+    case XCB_REPARENT_NOTIFY:
+      return handleReparent(*as<xcb_reparent_notify_event_t>(e));
+    case XCB_CONFIGURE_NOTIFY:
+      return handleConfigure(*as<xcb_configure_notify_event_t>(e));
+    case XCB_DESTROY_NOTIFY:
+      return handleDestroy(*as<xcb_destroy_notify_event_t>(e));
+    case XCB_CLIENT_MESSAGE:
+      return handleClientMessage(*as<xcb_client_message_event_t>(e));
     case XCB_SELECTION_REQUEST:
-      handleSelectionRequest(*reinterpret_cast<xcb_selection_request_event_t*>(e));
-      break;
+      return handleSelectionRequest(*as<xcb_selection_request_event_t>(e));
     case XCB_SELECTION_CLEAR:
-      if (selectionServer_) selectionServer_->lose();
-      break;
+      return handleSelectionClear();
     case XCB_PROPERTY_NOTIFY:
-      handlePropertyNotify(*reinterpret_cast<xcb_property_notify_event_t*>(e));
-      break;
+      return handlePropertyNotify(*as<xcb_property_notify_event_t>(e));
     default:
-      break;
+      return;
   }
 }
 

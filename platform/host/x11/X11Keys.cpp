@@ -1,6 +1,6 @@
-#include "host/x11/X11Keys.h"
+#include "X11Keys.h"
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -266,7 +266,7 @@ std::uint32_t modifiersFromState(std::uint32_t state) {
 
 std::string typedText(const std::string& utf8, std::uint32_t mods) {
   std::string text;
-  if (mods & (kModAlt | kModCtrl)) return text;
+  if (mods & kModCtrl) return text;
   for (char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c != 0x7f) text.push_back(ch);

@@ -22,9 +22,10 @@ std::uint32_t modifierOfKeysym(std::uint32_t keysym);
 // kModShift / kModCtrl / kModAlt from an X core state mask (Mod1 is Alt).
 std::uint32_t modifiersFromState(std::uint32_t state);
 
-// What of a key's characters is typed text: nothing while Alt or Ctrl is
-// held (a shortcut; X still gives Alt+Space a " " and Ctrl+Cyrillic letters
-// their letter), and no control characters.
+// What of a key's characters is typed text: nothing while Ctrl is held (a
+// shortcut; X still gives Ctrl+Cyrillic letters their letter), and no
+// control characters. Text typed with Alt held is reported with kModAlt:
+// the window system drops it (its shortcuts come from the key itself).
 std::string typedText(const std::string& utf8, std::uint32_t mods);
 
 }  // namespace dlr::host::x11

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "Dib.h"
 #include "Painter.h"
-#include "RectList.h"
+#include "dlr/gdi/Dib.h"
+#include "dlr/gdi/RectList.h"
 
 using dlr::gdi::DeviceContext;
 using dlr::gdi::Painter;

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "DeviceContext.h"
-#include "RectList.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/gdi/RectList.h"
 
 using dlr::gdi::DeviceContext;
 using dlr::gdi::lookupDC;

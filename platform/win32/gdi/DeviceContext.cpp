@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "GdiState.h"
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi {
 
@@ -275,3 +275,14 @@ DWORD WINAPI DlrGdiLiveDCCount(void) {
   GdiState* gdi = currentGdi();
   return gdi ? static_cast<DWORD>(gdi->dcs().size()) : 0;
 }
+
+namespace dlr::gdi {
+
+bool isDC(HDC hdc) { return lookupDC(hdc) != nullptr; }
+
+HWND windowOfDC(HDC hdc) {
+  const DeviceContext* dc = lookupDC(hdc);
+  return dc ? dc->target.window : nullptr;
+}
+
+}  // namespace dlr::gdi

@@ -6,19 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "Surface.h"
+#include "dlr/gdi/Gdi.h"
+#include "dlr/gdi/Surface.h"
 #include "win32/gdi.h"
 
 namespace dlr::gdi {
-
-// Where a DC draws: a surface, the surface position of logical (0, 0), and
-// the surface rectangles that may be touched (outside them nothing changes).
-struct DcTarget {
-  std::shared_ptr<Surface> surface;
-  POINT origin{0, 0};
-  std::vector<RECT> clip;
-  HWND window = nullptr;  // the window a GetDC/BeginPaint DC belongs to
-};
 
 // What SaveDC keeps and RestoreDC brings back.
 struct SavedDcState {
@@ -73,12 +65,7 @@ struct DeviceContext {
   std::vector<SavedDcState> saved;             // SaveDC stack, oldest first
 };
 
-// Entry points for the other areas of the layer.
-// Creates a DC drawing into `target`; it counts as a live DC until released.
-HDC createDC(DcTarget target);
-// Releases a DC made by createDC; false for a stale or foreign handle, and
-// for a memory DC (those go through DeleteDC).
-bool releaseDC(HDC dc);
+// Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
 // The effective clip of a DC in surface coordinates: disjoint rectangles,
@@ -88,8 +75,6 @@ std::vector<RECT> effectiveClip(const DeviceContext& dc);
 const LOGFONTA* fontDescription(HFONT font);
 // A bitmap object's pixels, or null.
 std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap);
-// Creates a bitmap object from 0x00RRGGBB pixels (used by resource loading).
-HBITMAP createBitmapFromPixels(int width, int height, const std::uint32_t* pixels);
 // Creates a font object holding `lf` (CreateFontIndirectA calls this);
 // null when the system is not running.
 HFONT createFontObject(const LOGFONTA& lf);

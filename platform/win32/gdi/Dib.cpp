@@ -1,4 +1,4 @@
-#include "Dib.h"
+#include "dlr/gdi/Dib.h"
 
 #include <bit>
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Painter.h"
-#include "RectList.h"
 #include "Shapes.h"
+#include "dlr/gdi/RectList.h"
 
 using dlr::gdi::Painter;
 namespace shapes = dlr::gdi::shapes;

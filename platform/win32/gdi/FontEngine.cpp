@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Cp1252.h"
+#include "dlr/common/Cp1252.h"
 
 namespace dlr::gdi {
 
@@ -118,7 +118,7 @@ class ScaledFace {
       : face_(face), size_(size), em_(em), embolden_(emboldenPixels), oblique_(oblique), family_(std::move(family)) {
     bool unicode = FT_Select_Charmap(face_, FT_ENCODING_UNICODE) == 0;
     for (int b = 0; b < 256; ++b) {
-      FT_ULong code = unicode ? cp1252ToUnicode(static_cast<unsigned char>(b)) : static_cast<FT_ULong>(b);
+      FT_ULong code = unicode ? dlr::common::cp1252ToUnicode(static_cast<unsigned char>(b)) : static_cast<FT_ULong>(b);
       index_[b] = FT_Get_Char_Index(face_, code);  // 0, the .notdef glyph, when missing
     }
   }
@@ -454,6 +454,53 @@ struct FontEngine::Impl {
   }
 };
 
+namespace {
+
+// Rows of the cell: an em size (lfHeight <= 0) keeps the face's
+// proportions around it; a cell height (lfHeight > 0) is split by them.
+// Sets the rows and leadings of `m`; gives the em size in pixels.
+int cellRows(const LOGFONTA& lf, int dpi, FT_Face f, FontMetrics& m) {
+  const CellUnits cell = cellUnits(f);
+  const long long upem = f->units_per_EM;
+  const long long cellUnitsTotal = cell.ascent + cell.descent;
+  int em;
+  if (lf.lfHeight > 0) {
+    int height = std::min<LONG>(lf.lfHeight, kMaxEmPixels);
+    em = std::clamp(roundDiv(height * upem, cellUnitsTotal), 1, kMaxEmPixels);
+    m.ascent = roundDiv(height * cell.ascent, cellUnitsTotal);
+    m.descent = height - m.ascent;
+  } else {
+    long long asked = lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : roundDiv(kDefaultEmAt96 * dpi, 96);
+    em = static_cast<int>(std::clamp<long long>(asked, 1, kMaxEmPixels));
+    m.ascent = roundDiv(em * cell.ascent, upem);
+    m.descent = roundDiv(em * cell.descent, upem);
+  }
+  m.height = m.ascent + m.descent;
+  m.internalLeading = std::max(0, m.height - em);
+  m.externalLeading = roundDiv(em * cell.gap, upem);
+  return em;
+}
+
+// Decoration lines, from the face's own positions, kept inside the cell.
+void decorationLines(FT_Face f, int em, FontMetrics& m) {
+  const long long upem = f->units_per_EM;
+  m.underlineThickness = std::max(1, roundDiv(em * static_cast<long long>(f->underline_thickness), upem));
+  int below = roundDiv(em * -static_cast<long long>(f->underline_position), upem);
+  m.underlineOffset = std::max(1, below - (m.underlineThickness - 1) / 2);
+  if (m.underlineOffset + m.underlineThickness > m.descent) {
+    m.underlineOffset = std::max(0, m.descent - m.underlineThickness);
+  }
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  long long strikePos = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem / 4;
+  long long strikeSize =
+      os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : f->underline_thickness;
+  m.strikeOutThickness = std::max(1, roundDiv(em * strikeSize, upem));
+  // The line's centre lies strikePos above the baseline.
+  m.strikeOutOffset = -roundDiv(2 * em * strikePos + m.strikeOutThickness * upem, 2 * upem);
+}
+
+}  // namespace
+
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
@@ -480,27 +527,8 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   }
   if (!face) return nullptr;
 
-  // Rows of the cell: an em size (lfHeight <= 0) keeps the face's
-  // proportions around it; a cell height (lfHeight > 0) is split by them.
-  const CellUnits cell = cellUnits(face->face);
-  const long long upem = face->face->units_per_EM;
-  const long long cellUnitsTotal = cell.ascent + cell.descent;
   FontMetrics m;
-  int em;
-  if (lf.lfHeight > 0) {
-    int height = std::min<LONG>(lf.lfHeight, kMaxEmPixels);
-    em = std::clamp(roundDiv(height * upem, cellUnitsTotal), 1, kMaxEmPixels);
-    m.ascent = roundDiv(height * cell.ascent, cellUnitsTotal);
-    m.descent = height - m.ascent;
-  } else {
-    long long asked = lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : roundDiv(kDefaultEmAt96 * dpi, 96);
-    em = static_cast<int>(std::clamp<long long>(asked, 1, kMaxEmPixels));
-    m.ascent = roundDiv(em * cell.ascent, upem);
-    m.descent = roundDiv(em * cell.descent, upem);
-  }
-  m.height = m.ascent + m.descent;
-  m.internalLeading = std::max(0, m.height - em);
-  m.externalLeading = roundDiv(em * cell.gap, upem);
+  const int em = cellRows(lf, dpi, face->face, m);
 
   const int embolden = (weight >= FW_SEMIBOLD && face->weight < weight - 150) ? std::max(1, (em + 12) / 24) : 0;
   const bool oblique = italic && !face->italic;
@@ -518,21 +546,7 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
     m.family = m.fixedPitch ? FF_MODERN : requested == "serif" ? FF_ROMAN : FF_SWISS;
   }
 
-  // Decoration lines, from the face's own positions, kept inside the cell.
-  FT_Face f = face->face;
-  m.underlineThickness = std::max(1, roundDiv(em * static_cast<long long>(f->underline_thickness), upem));
-  int below = roundDiv(em * -static_cast<long long>(f->underline_position), upem);
-  m.underlineOffset = std::max(1, below - (m.underlineThickness - 1) / 2);
-  if (m.underlineOffset + m.underlineThickness > m.descent) {
-    m.underlineOffset = std::max(0, m.descent - m.underlineThickness);
-  }
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
-  long long strikePos = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem / 4;
-  long long strikeSize =
-      os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : f->underline_thickness;
-  m.strikeOutThickness = std::max(1, roundDiv(em * strikeSize, upem));
-  // The line's centre lies strikePos above the baseline.
-  m.strikeOutOffset = -roundDiv(2 * em * strikePos + m.strikeOutThickness * upem, 2 * upem);
+  decorationLines(face->face, em, m);
 
   std::unique_ptr<Font> font(new Font(*scaled, m));
   long long letters = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Surface.h"
+#include "dlr/gdi/Surface.h"
 #include "win32/gdi.h"
 
 namespace dlr::gdi {

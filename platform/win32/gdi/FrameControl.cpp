@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Painter.h"
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 #include "win32/user.h"
 
 using dlr::gdi::Painter;
@@ -162,7 +162,7 @@ void drawGlyph(Painter& p, const RECT& r, const Glyph& g, int shift, bool inacti
 
 void drawFace(HDC hdc, RECT r, bool pushed, bool flat) {
   UINT flags = BF_RECT | BF_MIDDLE | BF_SOFT | (flat ? BF_FLAT : 0u);
-  DrawEdge(hdc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, flags);
+  dlr::gdi::drawEdge(hdc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, flags);
 }
 
 // The caption buttons: close, minimize, maximize, restore, help.
@@ -201,7 +201,7 @@ BOOL drawScrollButton(HDC hdc, Painter& p, const RECT& r, UINT uState) {
   // A pressed scroll button is drawn flat, the arrow moved in.
   if (uState & (DFCS_PUSHED | DFCS_CHECKED)) {
     RECT f = r;
-    DrawEdge(hdc, &f, BDR_RAISEDOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
+    dlr::gdi::drawEdge(hdc, &f, BDR_RAISEDOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
   } else {
     drawFace(hdc, r, false, (uState & DFCS_FLAT) != 0);
   }
@@ -219,7 +219,7 @@ BOOL drawButtonFrame(HDC hdc, Painter& p, const RECT& r, UINT uState) {
   }
   if ((uState & 0x1f) != 0) return FALSE;
   RECT box = r;
-  DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0u));
+  dlr::gdi::drawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0u));
   Painter::Brush face = p.brush(reinterpret_cast<HBRUSH>(
       static_cast<std::uintptr_t>(((uState & DFCS_PUSHED) || inactive) ? COLOR_BTNFACE + 1 : COLOR_WINDOW + 1)));
   if (face.visible && !dlr::gdi::rects::empty(box)) {
@@ -231,7 +231,7 @@ BOOL drawButtonFrame(HDC hdc, Painter& p, const RECT& r, UINT uState) {
 
 }  // namespace
 
-BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
+BOOL dlr::gdi::drawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   Painter p(hdc);
   if (!p.ok() || !lprc) return FALSE;
   const RECT r = *lprc;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Painter.h"
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 #include "win32/user.h"
 
 using dlr::gdi::Painter;
@@ -21,7 +21,7 @@ std::uint32_t sysPixel(Painter& p, int index) { return p.pixel(p.gdi().sysColor(
 
 }  // namespace
 
-int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+int dlr::gdi::fillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Painter p(hDC);
   if (!p.ok() || !lprc) return 0;
   Painter::Brush brush = p.brush(hbr);
@@ -30,7 +30,7 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return 1;
 }
 
-int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+int dlr::gdi::frameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Painter p(hDC);
   if (!p.ok() || !lprc) return 0;
   Painter::Brush brush = p.brush(hbr);
@@ -42,14 +42,14 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   return 1;
 }
 
-BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc) {
+BOOL dlr::gdi::invertRect(HDC hDC, const RECT* lprc) {
   Painter p(hDC);
   if (!p.ok() || !lprc) return FALSE;
   if (!rects::empty(*lprc)) raster::fillRect(p.canvas(), p.toDevice(*lprc), 0, R2_NOT);
   return TRUE;
 }
 
-BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
+BOOL dlr::gdi::drawFocusRect(HDC hDC, const RECT* lprc) {
   Painter p(hDC);
   if (!p.ok() || !lprc) return FALSE;
   const RECT& r = *lprc;
@@ -74,7 +74,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
   return TRUE;
 }
 
-BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
+BOOL dlr::gdi::drawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
   Painter p(hdc);
   if (!p.ok() || !qrc) return FALSE;
   RECT r = *qrc;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Surface.h"
+#include "dlr/gdi/Surface.h"
 #include "win32/gdi.h"
 
 namespace dlr::gdi {

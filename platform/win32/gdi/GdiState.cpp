@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "win32/System.h"
+#include "dlr/System.h"
 
 namespace dlr::gdi {
 
@@ -41,9 +41,13 @@ int scaled(int v, int dpi) {
 
 }  // namespace
 
-GdiState* currentGdi() {
-  System* system = System::current();
-  return system ? &system->gdi() : nullptr;
+GdiState* currentGdi() { return currentState<GdiState>(Area::Gdi); }
+
+std::unique_ptr<AreaState> makeState(int dpi) { return std::make_unique<GdiState>(dpi); }
+
+std::string startProblem(int dpi) {
+  GdiState* gdi = currentGdi();
+  return gdi ? gdi->fonts().unusableReason(dpi) : std::string();
 }
 
 GdiState::GdiState(int dpi) {

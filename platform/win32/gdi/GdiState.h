@@ -8,18 +8,19 @@
 #include "DeviceContext.h"
 #include "FontEngine.h"
 #include "GdiObject.h"
-#include "win32/common/HandleTable.h"
+#include "dlr/System.h"
+#include "dlr/common/HandleTable.h"
 
 namespace dlr::gdi {
 
 constexpr int kSysColorCount = 31;
 constexpr int kStockObjectCount = 20;
 
-class GdiState {
+class GdiState : public AreaState {
  public:
   // `dpi` scales the stock fonts (96 is scale 1).
   explicit GdiState(int dpi = 96);
-  ~GdiState();
+  ~GdiState() override;
   GdiState(const GdiState&) = delete;
   GdiState& operator=(const GdiState&) = delete;
 

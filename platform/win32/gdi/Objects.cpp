@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "DeviceContext.h"
-#include "Dib.h"
 #include "GdiState.h"
+#include "dlr/gdi/Dib.h"
 
 namespace dlr::gdi {
 

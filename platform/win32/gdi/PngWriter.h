@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Surface.h"
+#include "dlr/gdi/Surface.h"
 
 namespace dlr::gdi {
 

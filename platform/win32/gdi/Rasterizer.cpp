@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi::raster {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Shapes.h"
-#include "Surface.h"
+#include "dlr/gdi/Surface.h"
 #include "win32/gdi.h"
 
 namespace dlr::gdi::raster {

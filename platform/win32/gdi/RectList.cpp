@@ -1,4 +1,4 @@
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Surface.h"
+#include "dlr/gdi/Surface.h"
 
 #include <algorithm>
 

@@ -42,17 +42,17 @@ std::array<COLORREF, kSysColorCount> classicSysColors() {
 
 }  // namespace dlr::gdi
 
-DWORD WINAPI GetSysColor(int nIndex) {
+DWORD dlr::gdi::getSysColor(int nIndex) {
   dlr::gdi::GdiState* gdi = dlr::gdi::currentGdi();
   return gdi ? gdi->sysColor(nIndex) : 0;
 }
 
-HBRUSH WINAPI GetSysColorBrush(int nIndex) {
+HBRUSH dlr::gdi::getSysColorBrush(int nIndex) {
   dlr::gdi::GdiState* gdi = dlr::gdi::currentGdi();
   return gdi ? gdi->sysColorBrush(nIndex) : nullptr;
 }
 
-BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues) {
+BOOL dlr::gdi::setSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues) {
   dlr::gdi::GdiState* gdi = dlr::gdi::currentGdi();
   if (!gdi || cElements < 0 || (cElements > 0 && (!lpaElements || !lpaRgbValues))) return FALSE;
   // All or nothing: one bad index changes no colour.

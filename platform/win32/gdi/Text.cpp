@@ -11,7 +11,7 @@
 #include "FontEngine.h"
 #include "GdiState.h"
 #include "Rasterizer.h"
-#include "RectList.h"
+#include "dlr/gdi/RectList.h"
 #include "win32/user.h"
 
 namespace dlr::gdi {
@@ -244,7 +244,7 @@ int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   return copied + 1;
 }
 
-int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   DeviceContext* dc = dlr::gdi::lookupDC(hdc);
   if (!dc || !lprc || !lpchText || cchText < -1) return 0;
   std::string_view text = cchText == -1 ? std::string_view(lpchText) : std::string_view(lpchText, cchText);

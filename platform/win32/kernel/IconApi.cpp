@@ -3,12 +3,13 @@
 // accessors the window system uses to show them.
 #include <algorithm>
 
-#include "Icons.h"
 #include "KernelState.h"
 #include "SystemIcons.h"
+#include "dlr/gdi/Dib.h"
+#include "dlr/gdi/Gdi.h"
+#include "dlr/kernel/Icons.h"
+#include "dlr/kernel/Kernel.h"
 #include "win32/gdi.h"
-#include "win32/gdi/DeviceContext.h"
-#include "win32/gdi/Dib.h"
 #include "win32/user.h"
 
 using dlr::kernel::currentKernel;
@@ -201,18 +202,18 @@ HBITMAP loadBitmap(HINSTANCE hInstance, LPCSTR name, int cx, int cy) {
 
 }  // namespace
 
-HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+HICON dlr::kernel::loadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   return loadIconOrCursor(hInstance, lpIconName, false, systemSize(SM_CXICON, 32), systemSize(SM_CYICON, 32), true);
 }
 
-HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+HCURSOR dlr::kernel::loadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
   return loadIconOrCursor(hInstance, lpCursorName, true, systemSize(SM_CXCURSOR, 32), systemSize(SM_CYCURSOR, 32),
                           true);
 }
 
-HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) { return loadBitmap(hInstance, lpBitmapName, 0, 0); }
+HBITMAP dlr::kernel::loadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) { return loadBitmap(hInstance, lpBitmapName, 0, 0); }
 
-HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+HANDLE dlr::kernel::loadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   KernelState* k = currentKernel();
   if (!k) return nullptr;
   if ((fuLoad & kLoadFromFile) || cx < 0 || cy < 0) return failWith(*k, ERROR_INVALID_PARAMETER);
@@ -233,7 +234,7 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
   }
 }
 
-HICON WINAPI CopyIcon(HICON hIcon) {
+HICON dlr::kernel::copyIcon(HICON hIcon) {
   KernelState* k = currentKernel();
   if (!k) return nullptr;
   const IconObject* icon = k->icon(hIcon);
@@ -247,7 +248,7 @@ HICON WINAPI CopyIcon(HICON hIcon) {
   return k->addIcon(std::move(copy));
 }
 
-BOOL WINAPI DestroyIcon(HICON hIcon) {
+BOOL dlr::kernel::destroyIcon(HICON hIcon) {
   KernelState* k = currentKernel();
   if (!k) return FALSE;
   if (!k->destroyIcon(hIcon)) {
@@ -257,9 +258,9 @@ BOOL WINAPI DestroyIcon(HICON hIcon) {
   return TRUE;
 }
 
-BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+BOOL dlr::kernel::destroyCursor(HCURSOR hCursor) { return dlr::kernel::destroyIcon(hCursor); }
 
-BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
+BOOL dlr::kernel::getIconInfo(HICON hIcon, PICONINFO piconinfo) {
   KernelState* k = currentKernel();
   if (!k) return FALSE;
   const IconObject* icon = k->icon(hIcon);
@@ -318,6 +319,21 @@ std::optional<host::SystemCursor> systemCursorOf(HCURSOR cursor) {
   const IconObject* o = k ? k->icon(cursor) : nullptr;
   if (!o) return std::nullopt;
   return o->systemCursor;
+}
+
+std::optional<IconSize> iconSize(HICON icon) {
+  KernelState* k = currentKernel();
+  const IconObject* o = k ? k->icon(icon) : nullptr;
+  if (!o) return std::nullopt;
+  return IconSize{o->isIcon, o->width, o->height};
+}
+
+std::optional<gdi::IconBits> iconBits(HICON icon, int cx, int cy) {
+  KernelState* k = currentKernel();
+  const auto* sized = k ? k->sizedIcon(icon, cx, cy) : nullptr;
+  if (!sized) return std::nullopt;
+  const IconImage& img = sized->image;
+  return gdi::IconBits{img.width, img.height, img.color, img.mask, img.hasAlpha};
 }
 
 }  // namespace dlr::kernel

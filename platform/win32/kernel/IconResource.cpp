@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "ByteReader.h"
-#include "win32/gdi/Dib.h"
+#include "dlr/gdi/Dib.h"
 
 namespace dlr::kernel {
 

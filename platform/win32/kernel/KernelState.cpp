@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "EmbeddedResources.h"
-#include "ModulePath.h"
-#include "shell/GioLibrary.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/kernel/Kernel.h"
+#include "dlr/kernel/ModulePath.h"
 
 namespace dlr::kernel {
 
@@ -36,12 +36,11 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
-KernelState* currentKernel() {
-  System* s = System::current();
-  return s ? &s->kernel() : nullptr;
-}
+KernelState* currentKernel() { return currentState<KernelState>(Area::Kernel); }
 
-KernelState::KernelState() : exePath_(readExePath()), gio_(std::make_unique<shell::GioLibrary>()) {
+std::unique_ptr<AreaState> makeState() { return std::make_unique<KernelState>(); }
+
+KernelState::KernelState() : exePath_(readExePath()) {
   auto exe = std::make_unique<Module>();
   exe->path = exePath_;
   exe->executable = true;
@@ -59,8 +58,6 @@ KernelState::KernelState() : exePath_(readExePath()), gio_(std::make_unique<shel
 }
 
 KernelState::~KernelState() = default;
-
-void KernelState::replaceGio(std::unique_ptr<shell::GioLibrary> gio) { gio_ = std::move(gio); }
 
 Module* KernelState::module(HMODULE h) {
   if (!h) return modules_.get(executable_);

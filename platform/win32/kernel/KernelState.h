@@ -16,14 +16,10 @@
 #include "IconResource.h"
 #include "ProcessTable.h"
 #include "ResFile.h"
-#include "host/Host.h"
-#include "registry/RegistryPath.h"
-#include "win32/common/HandleTable.h"
+#include "dlr/System.h"
+#include "dlr/common/HandleTable.h"
+#include "dlr/host/Host.h"
 #include "win32/types.h"
-
-namespace dlr::shell {
-class GioLibrary;
-}
 
 namespace dlr::kernel {
 
@@ -74,11 +70,11 @@ struct IconObject {
   std::uintptr_t module = 0;
 };
 
-class KernelState {
+class KernelState : public AreaState {
  public:
   // Registers the executable as a module, with the resources linked into it.
   KernelState();
-  ~KernelState();
+  ~KernelState() override;
   KernelState(const KernelState&) = delete;
   KernelState& operator=(const KernelState&) = delete;
 
@@ -116,13 +112,8 @@ class KernelState {
   HICON sharedIcon(const SharedKey& key) const;
   void rememberShared(const SharedKey& key, HICON icon);
 
-  // Processes started by CreateProcessA, and keys of the registry view.
+  // Processes started by CreateProcessA.
   ProcessTable& processes() { return processes_; }
-  HandleTable<registry::RegistryKey>& registryKeys() { return registryKeys_; }
-  // The desktop's GIO behind the shell and the registry view, loaded on
-  // first use; a test may put a library in its place that fails to load.
-  shell::GioLibrary& gio() { return *gio_; }
-  void replaceGio(std::unique_ptr<shell::GioLibrary> gio);
 
   const std::string& exePath() const { return exePath_; }
   const std::string& windowsDirectory();
@@ -139,8 +130,6 @@ class KernelState {
   std::optional<std::string> windowsDirectory_;
   DWORD lastError_ = 0;
   ProcessTable processes_;
-  HandleTable<registry::RegistryKey> registryKeys_{HandleKind::RegistryKey};
-  std::unique_ptr<shell::GioLibrary> gio_;
 };
 
 // The running system's kernel state, or null before start.

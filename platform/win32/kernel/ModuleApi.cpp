@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "KernelState.h"
-#include "ModulePath.h"
+#include "dlr/kernel/ModulePath.h"
 #include "win32/kernel.h"
 
 using dlr::kernel::currentKernel;

@@ -1,4 +1,4 @@
-#include "ModulePath.h"
+#include "dlr/kernel/ModulePath.h"
 
 namespace dlr::kernel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "KernelState.h"
-#include "ProcessCommandLine.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 #include "windows.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ChildReaper.h"
-#include "win32/common/HandleTable.h"
+#include "dlr/common/HandleTable.h"
 
 namespace dlr::kernel {
 

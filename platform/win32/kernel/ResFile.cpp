@@ -1,7 +1,7 @@
 #include "ResFile.h"
 
 #include "ByteReader.h"
-#include "CodePage.h"
+#include "dlr/common/CodePage.h"
 
 namespace dlr::kernel {
 
@@ -67,7 +67,7 @@ ResId resIdFromArgument(const char* arg) {
     }
     if (digits) return ResId::fromOrdinal(static_cast<std::uint16_t>(n));
   }
-  return ResId::fromName(utf16FromCp1252(text));
+  return ResId::fromName(dlr::common::utf16FromCp1252(text));
 }
 
 bool resIdMatches(const ResId& id, const ResId& wanted) {

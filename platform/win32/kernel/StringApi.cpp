@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CodePage.h"
 #include "KernelState.h"
 #include "StringTable.h"
+#include "dlr/common/CodePage.h"
+#include "dlr/kernel/Kernel.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 
@@ -112,7 +113,7 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int 
   if (cchWideChar == 0) return static_cast<int>(length);
   std::size_t n = std::min(length, static_cast<std::size_t>(cchWideChar));
   for (std::size_t i = 0; i < n; ++i) {
-    lpWideCharStr[i] = dlr::kernel::unicodeFromCp1252(static_cast<std::uint8_t>(lpMultiByteStr[i]));
+    lpWideCharStr[i] = dlr::common::unicodeFromCp1252(static_cast<std::uint8_t>(lpMultiByteStr[i]));
   }
   if (n < length) {
     setError(ERROR_INSUFFICIENT_BUFFER);
@@ -139,7 +140,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* lpWideCharStr,
   bool usedDefault = false;
   std::size_t n = cbMultiByte == 0 ? length : std::min(length, static_cast<std::size_t>(cbMultiByte));
   for (std::size_t i = 0; i < n; ++i) {
-    auto b = dlr::kernel::cp1252FromUnicode(static_cast<char16_t>(lpWideCharStr[i]));
+    auto b = dlr::common::cp1252FromUnicode(static_cast<char16_t>(lpWideCharStr[i]));
     if (!b) usedDefault = true;
     if (cbMultiByte > 0) lpMultiByteStr[i] = b ? static_cast<char>(*b) : replacement;
   }
@@ -151,7 +152,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD, const WCHAR* lpWideCharStr,
   return static_cast<int>(length);
 }
 
-int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
+int dlr::kernel::loadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
   auto* k = currentKernel();
   if (!k) return 0;
   if (!lpBuffer || cchBufferMax <= 0) {
@@ -174,7 +175,7 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
     k->setLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  std::string narrow = dlr::kernel::cp1252FromUtf16(*text);
+  std::string narrow = dlr::common::cp1252FromUtf16(*text);
   std::size_t n = std::min(narrow.size(), static_cast<std::size_t>(cchBufferMax - 1));
   std::memcpy(lpBuffer, narrow.data(), n);
   lpBuffer[n] = '\0';

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kernel/ProcessCommandLine.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 
 namespace dlr::registry {
 

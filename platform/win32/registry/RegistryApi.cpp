@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "RegistryPath.h"
+#include "RegistryState.h"
 #include "WebHandler.h"
-#include "kernel/KernelState.h"
+#include "dlr/registry/Registry.h"
 #include "windows.h"
 
 namespace {
@@ -25,14 +26,14 @@ std::optional<Root> predefinedRoot(HKEY key) {
   return std::nullopt;
 }
 
-std::optional<RegistryKey> resolve(dlr::kernel::KernelState& k, HKEY key) {
+std::optional<RegistryKey> resolve(dlr::registry::RegistryState& k, HKEY key) {
   if (std::optional<Root> root = predefinedRoot(key)) return RegistryKey{*root, {}};
-  if (const RegistryKey* open = k.registryKeys().get(key)) return *open;
+  if (const RegistryKey* open = k.keys().get(key)) return *open;
   return std::nullopt;
 }
 
 // The key `sub` below `base`, or the error that opening it gives.
-LONG locate(dlr::kernel::KernelState& k, HKEY base, LPCSTR sub, RegistryKey& key,
+LONG locate(dlr::registry::RegistryState& k, HKEY base, LPCSTR sub, RegistryKey& key,
             dlr::registry::KeyContents& contents) {
   std::optional<RegistryKey> from = resolve(k, base);
   if (!from) return ERROR_INVALID_HANDLE;
@@ -48,22 +49,28 @@ LONG locate(dlr::kernel::KernelState& k, HKEY base, LPCSTR sub, RegistryKey& key
 
 }  // namespace
 
+namespace dlr::registry {
+
+std::unique_ptr<AreaState> makeState() { return std::make_unique<RegistryState>(); }
+
+}  // namespace dlr::registry
+
 LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, DWORD samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  dlr::kernel::KernelState* k = dlr::kernel::currentKernel();
+  dlr::registry::RegistryState* k = dlr::registry::currentRegistry();
   if (!k) return ERROR_INVALID_HANDLE;
   RegistryKey key;
   dlr::registry::KeyContents contents;
   LONG result = locate(*k, hKey, lpSubKey, key, contents);
   if (result != ERROR_SUCCESS) return result;
   if (samDesired & kWriteAccess) return ERROR_ACCESS_DENIED;
-  *phkResult = reinterpret_cast<HKEY>(k->registryKeys().add(std::make_unique<RegistryKey>(std::move(key))));
+  *phkResult = reinterpret_cast<HKEY>(k->keys().add(std::make_unique<RegistryKey>(std::move(key))));
   return ERROR_SUCCESS;
 }
 
 LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbData) {
-  dlr::kernel::KernelState* k = dlr::kernel::currentKernel();
+  dlr::registry::RegistryState* k = dlr::registry::currentRegistry();
   if (!k) return ERROR_INVALID_HANDLE;
   // The subkey is read before anything is written: the caller may pass one
   // buffer for both.
@@ -91,7 +98,7 @@ LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbD
 
 LONG WINAPI RegCloseKey(HKEY hKey) {
   if (predefinedRoot(hKey)) return ERROR_SUCCESS;
-  dlr::kernel::KernelState* k = dlr::kernel::currentKernel();
+  dlr::registry::RegistryState* k = dlr::registry::currentRegistry();
   if (!k) return ERROR_INVALID_HANDLE;
-  return k->registryKeys().remove(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  return k->keys().remove(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

@@ -1,15 +1,15 @@
 #include "WebHandler.h"
 
 #include "DesktopExec.h"
-#include "kernel/KernelState.h"
-#include "shell/GioLibrary.h"
+#include "dlr/shell/GioLibrary.h"
+#include "dlr/shell/Shell.h"
 
 namespace dlr::registry {
 
 std::optional<WebHandler> defaultWebHandler() {
-  kernel::KernelState* k = kernel::currentKernel();
+  shell::GioLibrary* library = shell::currentGio();
   // Without GIO the desktop's handlers cannot be read: the view has none.
-  const shell::GioCalls* gio = k ? k->gio().calls() : nullptr;
+  const shell::GioCalls* gio = library ? library->calls() : nullptr;
   if (!gio) return std::nullopt;
   static constexpr const char* kTypes[] = {"text/html", "x-scheme-handler/http", "x-scheme-handler/https"};
   for (const char* type : kTypes) {

@@ -1,4 +1,4 @@
-#include "GioLibrary.h"
+#include "dlr/shell/GioLibrary.h"
 
 #include <dlfcn.h>
 

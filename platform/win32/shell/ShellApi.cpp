@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "GioLibrary.h"
 #include "ShellTarget.h"
-#include "kernel/KernelState.h"
+#include "dlr/shell/GioLibrary.h"
+#include "dlr/shell/Shell.h"
 #include "windows.h"
 
 namespace {
@@ -184,8 +184,8 @@ std::uintptr_t launch(const dlr::shell::GioCalls& gio, const char* uri) {
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory, INT) {
   if (!dlr::shell::isOpenVerb(lpOperation)) return result(SE_ERR_NOASSOC);
   if (!lpFile || !*lpFile) return result(SE_ERR_FNF);
-  dlr::kernel::KernelState* k = dlr::kernel::currentKernel();
-  const dlr::shell::GioCalls* gio = k ? k->gio().calls() : nullptr;
+  dlr::shell::GioLibrary* library = dlr::shell::currentGio();
+  const dlr::shell::GioCalls* gio = library ? library->calls() : nullptr;
   if (!gio) return result(SE_ERR_DLLNOTFOUND);
   // Parameters of a URL have no meaning here and are left out.
   if (dlr::shell::hasUrlScheme(lpFile)) return result(launch(*gio, lpFile));

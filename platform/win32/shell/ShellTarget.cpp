@@ -1,6 +1,6 @@
 #include "ShellTarget.h"
 
-#include "kernel/ModulePath.h"
+#include "dlr/kernel/ModulePath.h"
 
 namespace dlr::shell {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "host/headless/HeadlessHost.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include "win32/System.h"
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/user.h"

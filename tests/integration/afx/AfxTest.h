@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-#include "afx/FrameworkState.h"
+#include "FrameworkState.h"
 #include "afx_test.h"
 #include "support/HeadlessTest.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "afx/FrameworkState.h"
-#include "host/headless/HeadlessHost.h"
+#include "FrameworkState.h"
+#include "dlr/host/HeadlessHost.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/EmbeddedResources.h"
-#include "kernel/IconResource.h"
-#include "kernel/ResFile.h"
+#include "EmbeddedResources.h"
+#include "IconResource.h"
+#include "ResFile.h"
 #include "resource.h"
 
 namespace {

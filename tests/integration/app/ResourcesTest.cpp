@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/EmbeddedResources.h"
-#include "kernel/ResFile.h"
+#include "EmbeddedResources.h"
+#include "ResFile.h"
 #include "resource.h"
 #include "support/HeadlessTest.h"
 #include "win32/kernel.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ControlsFixture.h"
-#include "win32/user/WindowInfo.h"
+#include "core/WindowInfo.h"
 
 namespace dlr::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "GdiState.h"
 #include "HyperlinkLabelFixture.h"
-#include "gdi/GdiState.h"
-#include "kernel/Icons.h"
-#include "kernel/KernelState.h"
+#include "KernelState.h"
+#include "dlr/kernel/Icons.h"
 
 namespace dlr::test {
 namespace {

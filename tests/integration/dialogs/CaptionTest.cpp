@@ -1,7 +1,7 @@
 // The caption a dialog draws for itself: colours, icon, buttons, moving.
 #include "DialogFixture.h"
-#include "win32/user/Caption.h"
-#include "win32/user/WindowInfo.h"
+#include "nonclient/Caption.h"
+#include "core/WindowInfo.h"
 
 namespace dlr::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "DialogFixture.h"
 #include "support/MessageRecorder.h"
-#include "win32/user/DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
 
 namespace dlr::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
-#include "win32/user/DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
 
 namespace dlr::test {
 namespace {

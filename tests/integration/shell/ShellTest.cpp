@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "KernelState.h"
 #include "XdgSandbox.h"
-#include "host/headless/HeadlessHost.h"
-#include "kernel/KernelState.h"
-#include "shell/GioLibrary.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
+#include "dlr/shell/GioLibrary.h"
+#include "dlr/shell/Shell.h"
 #include "windows.h"
 
 namespace dlr::test {
@@ -223,10 +224,9 @@ const std::string& expectedCommand() {
 }
 
 TEST_F(ShellTest, WithoutGioTheShellNamesTheMissingLibraryAndTheViewHasNoWebClass) {
-  kernel::KernelState& k = System::current()->kernel();
-  k.replaceGio(std::make_unique<shell::GioLibrary>(std::vector<std::string>{"libdialora-missing-gio.so.0"}));
+  shell::replaceGio(std::make_unique<shell::GioLibrary>(std::vector<std::string>{"libdialora-missing-gio.so.0"}));
   std::string why;
-  EXPECT_EQ(k.gio().calls(&why), nullptr);
+  EXPECT_EQ(shell::currentGio()->calls(&why), nullptr);
   EXPECT_NE(why.find("libdialora-missing-gio.so.0"), std::string::npos) << why;
 
   const fs::path file = desktop->sandbox.root() / "page.txt";
@@ -243,7 +243,7 @@ TEST_F(ShellTest, WithoutGioTheShellNamesTheMissingLibraryAndTheViewHasNoWebClas
   EXPECT_TRUE(fs::is_empty(desktop->records));
 
   // Once the library is there, the next call loads it.
-  k.replaceGio(std::make_unique<shell::GioLibrary>());
+  shell::replaceGio(std::make_unique<shell::GioLibrary>());
   EXPECT_GT(open("http://example.invalid/later"), 32);
   EXPECT_EQ(argumentsOf(nextRecord()), (Args{"--flag", "two words", "http://example.invalid/later"}));
 }
@@ -454,7 +454,7 @@ TEST_F(ShellTest, EndedProgramsAreCollectedAtOnceWithTheirStatus) {
   }
   { std::ofstream(fifo) << "go\n"; }
   // Nothing is called here that could collect them: they go as they end.
-  kernel::ProcessTable& processes = System::current()->kernel().processes();
+  kernel::ProcessTable& processes = kernel::currentKernel()->processes();
   auto ended = [&] {
     DWORD c = 0;
     return GetExitCodeProcess(waiting.hProcess, &c) && c != STILL_ACTIVE;

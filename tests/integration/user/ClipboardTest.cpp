@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/HeadlessTest.h"
-#include "user/Clipboard.h"
+#include "core/Clipboard.h"
 
 using namespace dlr::test;
 

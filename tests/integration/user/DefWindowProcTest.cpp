@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "core/UserState.h"
+#include "core/WindowInfo.h"
+#include "dlr/System.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/UserState.h"
-#include "user/WindowInfo.h"
-#include "win32/System.h"
 #include "win32/gdi.h"
 
 using namespace dlr::test;
@@ -18,7 +18,7 @@ namespace {
 
 class DefaultProcedure : public HeadlessTest {
  protected:
-  dlr::user::Hooks& hooks() { return dlr::System::current()->user().hooks; }
+  dlr::user::Hooks& hooks() { return dlr::user::currentUser()->hooks; }
   MessageRecorder rec;
 };
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "core/SystemClasses.h"
+#include "dlr/gdi/Surface.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "gdi/Surface.h"
-#include "user/SystemClasses.h"
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

@@ -6,7 +6,7 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/CreateWindow.h"
+#include "core/CreateWindow.h"
 #include "win32/kernel.h"
 
 using namespace dlr::test;

@@ -13,9 +13,9 @@
 #include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
-#include "win32/user/Caption.h"
-#include "win32/user/DialogTemplate.h"
-#include "win32/user/Menu.h"
+#include "nonclient/Caption.h"
+#include "dialogs/DialogTemplate.h"
+#include "menus/Menu.h"
 
 namespace dlr::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/Modal.h"
+#include "core/Modal.h"
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

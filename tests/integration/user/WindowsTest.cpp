@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemClasses.h"
+#include "dlr/System.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "user/SystemClasses.h"
-#include "win32/System.h"
 #include "win32/gdi.h"
 
 using namespace dlr::test;

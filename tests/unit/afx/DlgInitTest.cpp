@@ -1,4 +1,4 @@
-#include "afx/DlgInit.h"
+#include "DlgInit.h"
 
 #include <gtest/gtest.h>
 

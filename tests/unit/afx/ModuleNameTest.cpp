@@ -1,4 +1,4 @@
-#include "afx/ModuleName.h"
+#include "ModuleName.h"
 
 #include <gtest/gtest.h>
 

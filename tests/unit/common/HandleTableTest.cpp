@@ -1,4 +1,4 @@
-#include "win32/common/HandleTable.h"
+#include "dlr/common/HandleTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "win32/gdi/Dib.h"
+#include "dlr/gdi/Dib.h"
 
 namespace dlr::gdi::dib {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/gdi/DrawText.h"
+#include "DrawText.h"
 #include "win32/user.h"
 
 namespace dlr::gdi {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/Host.h"
-#include "win32/System.h"
-#include "win32/gdi/DeviceContext.h"
-#include "win32/gdi/Surface.h"
+#include "DeviceContext.h"
+#include "dlr/System.h"
+#include "dlr/gdi/Surface.h"
+#include "dlr/host/Host.h"
 #include "windows.h"
 
 namespace dlr::gdi::testing {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "GdiTestSupport.h"
-#include "win32/common/HandleTable.h"
+#include "dlr/common/HandleTable.h"
 
 namespace dlr::gdi::testing {
 namespace {

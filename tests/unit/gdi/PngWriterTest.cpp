@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "win32/gdi/PngWriter.h"
+#include "PngWriter.h"
 
 namespace dlr::gdi {
 namespace {

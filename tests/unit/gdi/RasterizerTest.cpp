@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "win32/gdi/Rasterizer.h"
+#include "Rasterizer.h"
 
 namespace dlr::gdi::raster {
 namespace {

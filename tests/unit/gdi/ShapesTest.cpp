@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "win32/gdi/Shapes.h"
+#include "Shapes.h"
 
 namespace dlr::gdi::shapes {
 namespace {

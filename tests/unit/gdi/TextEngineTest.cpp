@@ -1,6 +1,6 @@
 // The font engine on a bare surface: resolution of the classic face names,
 // metrics of the pinned test font, and what drawing may and may not touch.
-#include "win32/gdi/FontEngine.h"
+#include "FontEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/gdi/PngWriter.h"
+#include "PngWriter.h"
 
 namespace dlr::gdi {
 namespace {

@@ -2,8 +2,8 @@
 // short colour tables, both row orders.
 #include <gtest/gtest.h>
 
+#include "DeviceContext.h"
 #include "KernelFixture.h"
-#include "win32/gdi/DeviceContext.h"
 
 namespace dlr::kernel {
 namespace {

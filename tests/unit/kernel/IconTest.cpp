@@ -1,12 +1,12 @@
 // Icons and cursors: the group's image choice, decoding, sharing and
 // copies, the system's own icons and cursors, drawing.
-#include "win32/kernel/IconResource.h"
+#include "IconResource.h"
 
 #include <gtest/gtest.h>
 
+#include "DeviceContext.h"
 #include "KernelFixture.h"
-#include "win32/gdi/DeviceContext.h"
-#include "win32/kernel/Icons.h"
+#include "dlr/kernel/Icons.h"
 
 namespace dlr::kernel {
 namespace {

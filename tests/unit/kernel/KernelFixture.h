@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/HeadlessHost.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
 #include "windows.h"
 
 namespace dlr::kernel::test {

@@ -3,15 +3,15 @@
 // directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 #include "KernelFixture.h"
-#include "win32/kernel/ModulePath.h"
+#include "dlr/kernel/ModulePath.h"
 
 namespace dlr::kernel {
 namespace {

@@ -1,7 +1,7 @@
 // Splitting a command line into argv and quoting an argument back.
 #include <gtest/gtest.h>
 
-#include "kernel/ProcessCommandLine.h"
+#include "dlr/kernel/ProcessCommandLine.h"
 
 namespace dlr::kernel {
 namespace {

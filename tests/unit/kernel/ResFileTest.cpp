@@ -1,4 +1,4 @@
-#include "win32/kernel/ResFile.h"
+#include "ResFile.h"
 
 #include <gtest/gtest.h>
 

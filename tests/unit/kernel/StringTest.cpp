@@ -1,5 +1,5 @@
 // String tables, the lstr calls and code page conversion.
-#include "win32/kernel/StringTable.h"
+#include "StringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A desktop entry's Exec line as the registered open command.
 #include <gtest/gtest.h>
 
-#include "registry/DesktopExec.h"
+#include "DesktopExec.h"
 
 namespace dlr::registry {
 namespace {

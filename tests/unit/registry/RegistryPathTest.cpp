@@ -1,7 +1,7 @@
 // Key paths of the registry view and the keys it holds.
 #include <gtest/gtest.h>
 
-#include "registry/RegistryPath.h"
+#include "RegistryPath.h"
 
 namespace dlr::registry {
 namespace {

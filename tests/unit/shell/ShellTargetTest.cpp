@@ -1,7 +1,7 @@
 // Telling a URL from a path, the verb, and where a relative path points.
 #include <gtest/gtest.h>
 
-#include "shell/ShellTarget.h"
+#include "ShellTarget.h"
 
 namespace dlr::shell {
 namespace {

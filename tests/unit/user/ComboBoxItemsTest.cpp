@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/user/ComboBoxItems.h"
+#include "controls/combobox/ComboBoxItems.h"
 #include "win32/user.h"
 
 namespace dlr::user {

@@ -2,7 +2,7 @@
 // size, centring, and the mnemonic of a control's text.
 #include <gtest/gtest.h>
 
-#include "win32/user/DialogRules.h"
+#include "dialogs/DialogRules.h"
 
 namespace dlr::user {
 namespace {

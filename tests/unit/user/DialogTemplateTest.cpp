@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/user.h"
-#include "win32/user/DialogTemplate.h"
+#include "dialogs/DialogTemplate.h"
 
 namespace dlr::user {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/user/EditLayout.h"
+#include "controls/edit/EditLayout.h"
 
 namespace dlr::user {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/user/EditModel.h"
+#include "controls/edit/EditModel.h"
 
 namespace dlr::user {
 namespace {

@@ -1,7 +1,7 @@
 // Pure rules of keyboard and pointer input.
 #include <gtest/gtest.h>
 
-#include "user/InputRules.h"
+#include "core/InputRules.h"
 
 using namespace dlr::user;
 

@@ -1,8 +1,8 @@
 // The non-client area from window styles, and the metrics behind it.
 #include <gtest/gtest.h>
 
-#include "user/Metrics.h"
-#include "user/NonClient.h"
+#include "core/Metrics.h"
+#include "nonclient/NonClient.h"
 
 using namespace dlr::user;
 

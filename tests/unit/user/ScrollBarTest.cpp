@@ -2,7 +2,7 @@
 // position a dragged thumb gives, and scroll requests at the ends.
 #include <gtest/gtest.h>
 
-#include "win32/user/ScrollBar.h"
+#include "controls/scrollbar/ScrollBar.h"
 
 namespace dlr::user {
 namespace {

@@ -339,11 +339,14 @@ TEST_F(X11HostProbe, KeysArriveAsVirtualKeysWithModifiers) {
 }
 
 // Typed text arrives as text; Alt+key is a shortcut and types nothing.
-TEST_F(X11HostProbe, TextIsTypedExceptWhileAltIsHeld) {
+// Text typed with Alt held comes with the Alt modifier, for the window
+// system to drop (its shortcuts come from the key); with Ctrl there is none.
+TEST_F(X11HostProbe, TextIsTypedExceptWithCtrlAndCarriesAltWhileAltIsHeld) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   ASSERT_TRUE(session_->keys({"a", "shift+b", "alt+space", "space", "alt+x", "ctrl+shift+alt+y"}));
   quitWithEscape();
-  EXPECT_EQ(linesStartingWith(probe_->output(), "text "), (std::vector<std::string>{"text a", "text B", "text  "}));
+  EXPECT_EQ(linesStartingWith(probe_->output(), "text "),
+            (std::vector<std::string>{"text a", "text B", "text   (alt)", "text  ", "text x (alt)"}));
 }
 
 // While captured, pointer positions keep coming in screen coordinates from

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "../XdgSandbox.h"
-#include "host/headless/HeadlessHost.h"
-#include "win32/System.h"
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
 #include "windows.h"
 
 namespace dlr::test {

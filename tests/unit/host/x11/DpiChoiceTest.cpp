@@ -1,6 +1,6 @@
 // Which of the desktop's statements of its scale wins, and what is made of
 // values that cannot be right.
-#include "host/x11/DpiChoice.h"
+#include "DpiChoice.h"
 
 #include <gtest/gtest.h>
 

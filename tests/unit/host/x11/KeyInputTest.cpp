@@ -2,9 +2,9 @@
 // as the desktop's layouts are): the key's symbol decides, its position is the
 // fallback where the layout's letters are not Latin; dead keys and compose
 // sequences type their character through the compose tables.
-#include "host/x11/KeyInput.h"
+#include "KeyInput.h"
 
-#include "host/Host.h"
+#include "dlr/host/Host.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-compose.h>
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"Letter", "us", kA, {}, 0, 'A', "a"},
                       KeyCase{"ShiftedLetter", "us", kA, {kShiftL}, kModShift, 'A', "A"},
                       KeyCase{"CtrlLetterTypesNothing", "us", kA, {kCtrlL}, kModCtrl, 'A', ""},
-                      KeyCase{"AltSpaceTypesNothing", "us", kSpace, {}, kModAlt, 0x20, ""},
+                      KeyCase{"AltSpaceIsReportedForTheSystemToDrop", "us", kSpace, {}, kModAlt, 0x20, " "},
                       KeyCase{"Space", "us", kSpace, {}, 0, 0x20, " "},
                       KeyCase{"Digit", "us", kDigit1, {}, 0, '1', "1"},
                       KeyCase{"ShiftedDigitStaysDigitKey", "us", kDigit1, {kShiftL}, kModShift, '1', "!"},

@@ -1,7 +1,7 @@
 // The clipboard's conversation with other clients, without a server: what
 // we answer while we own the clipboard (targets, UTF-8, Latin-1, pieces for
 // large text) and how we read another owner's text.
-#include "host/x11/Selection.h"
+#include "Selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,57 @@
+// A 32-bit pixel surface: the backing store of one top-level window or of a
+// memory bitmap. Drawing records dirty rectangles so that presentation copies
+// only what changed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dlr/common/Assert.h"
+#include "win32/types.h"
+
+namespace dlr::gdi {
+
+// Pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+constexpr std::uint32_t pixelFromColor(COLORREF c) {
+  return ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+}
+constexpr COLORREF colorFromPixel(std::uint32_t p) {
+  return ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+}
+
+class Surface {
+ public:
+  Surface(int width, int height, std::uint32_t fill = 0);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Every caller has clipped to the surface first.
+  std::uint32_t* row(int y) {
+    DLR_ASSERT(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  const std::uint32_t* row(int y) const {
+    DLR_ASSERT(y >= 0 && y < height_);
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  const std::uint32_t* data() const { return pixels_.data(); }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  std::uint32_t at(int x, int y) const { return contains(x, y) ? row(y)[x] : 0; }
+
+  // Keeps the top-left content that still fits; new area takes `fill`.
+  void resize(int width, int height, std::uint32_t fill = 0);
+
+  // Dirty rectangles, in surface coordinates, clipped to the surface.
+  void markDirty(const RECT& r);
+  void markAllDirty();
+  const std::vector<RECT>& dirty() const { return dirty_; }
+  void clearDirty() { dirty_.clear(); }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  std::vector<RECT> dirty_;
+};
+
+}  // namespace dlr::gdi

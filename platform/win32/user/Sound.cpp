@@ -1,9 +1,0 @@
-// The warning sound.
-#include "user/Internal.h"
-
-BOOL WINAPI MessageBeep(UINT) {
-  dlr::host::Host* host = dlr::user::currentHost();
-  if (!host) return FALSE;
-  host->beep();
-  return TRUE;
-}

@@ -1,0 +1,343 @@
+// Window geometry: rectangles and coordinate mapping, moving and sizing,
+// z order.
+#include <algorithm>
+
+#include "core/Internal.h"
+#include "dlr/System.h"
+
+namespace dlr::user {
+
+namespace {
+
+// Not in the public header; WM_WINDOWPOSCHANGING is then left out.
+constexpr UINT kSwpNoSendChanging = 0x0400;
+
+int width(const RECT& r) { return r.right - r.left; }
+int height(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+RECT screenRect() {
+  host::Host* host = currentHost();
+  if (!host) return RECT{};
+  const host::Size size = host->screenSize();
+  return RECT{0, 0, size.w, size.h};
+}
+
+POINT clientOriginOnScreen(const UserState& us, const Window& w) {
+  if (isDesktop(w)) return POINT{0, 0};
+  const Window* p = us.window(w.parent);
+  const POINT o = p ? clientOriginOnScreen(us, *p) : POINT{0, 0};
+  return POINT{o.x + w.client.left, o.y + w.client.top};
+}
+
+RECT windowRectOnScreen(const UserState& us, const Window& w) {
+  if (isDesktop(w)) return screenRect();
+  const Window* p = us.window(w.parent);
+  const POINT o = p ? clientOriginOnScreen(us, *p) : POINT{0, 0};
+  return RECT{o.x + w.rect.left, o.y + w.rect.top, o.x + w.rect.right, o.y + w.rect.bottom};
+}
+
+RECT clientRectOnScreen(const UserState& us, const Window& w) {
+  if (isDesktop(w)) return screenRect();
+  const POINT o = clientOriginOnScreen(us, w);
+  return RECT{o.x, o.y, o.x + width(w.client), o.y + height(w.client)};
+}
+
+POINT windowOriginInSurface(const UserState& us, const Window& w) {
+  if (isDesktop(w) || isTopLevel(us, w)) return POINT{0, 0};
+  const Window* p = us.window(w.parent);
+  const POINT c = p ? clientOriginInSurface(us, *p) : POINT{0, 0};
+  return POINT{c.x + w.rect.left, c.y + w.rect.top};
+}
+
+POINT clientOriginInSurface(const UserState& us, const Window& w) {
+  const POINT o = windowOriginInSurface(us, w);
+  return POINT{o.x + w.client.left - w.rect.left, o.y + w.client.top - w.rect.top};
+}
+
+RECT windowRectInSurface(const UserState& us, const Window& w) {
+  const POINT o = windowOriginInSurface(us, w);
+  return RECT{o.x, o.y, o.x + width(w.rect), o.y + height(w.rect)};
+}
+
+RECT clientRectInSurface(const UserState& us, const Window& w) {
+  const POINT o = clientOriginInSurface(us, w);
+  return RECT{o.x, o.y, o.x + width(w.client), o.y + height(w.client)};
+}
+
+RECT localClientRect(const Window& w) {
+  if (isDesktop(w)) return screenRect();
+  return RECT{0, 0, width(w.client), height(w.client)};
+}
+
+void recalcClient(HWND h) {
+  UserState* us = currentUser();
+  Window* w = us ? us->window(h) : nullptr;
+  if (!w) return;
+  RECT r = w->rect;
+  SendMessageA(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+  w = us->window(h);
+  if (!w) return;
+  // Whatever the handler said, the client area lies inside the window.
+  const RECT& o = w->rect;
+  r.left = std::clamp(r.left, o.left, o.right);
+  r.top = std::clamp(r.top, o.top, o.bottom);
+  r.right = std::clamp(r.right, r.left, o.right);
+  r.bottom = std::clamp(r.bottom, r.top, o.bottom);
+  w->client = r;
+}
+
+namespace {
+
+// Moves a window in its parent's child list; true when the order changed.
+bool reorder(UserState& us, Window& w, HWND after) {
+  Window* p = us.window(w.parent);
+  if (!p) return false;
+  std::vector<HWND>& list = p->children;
+  const std::vector<HWND> before = list;
+  std::erase(list, w.handle);
+  const auto value = reinterpret_cast<std::intptr_t>(after);
+  if (after == HWND_BOTTOM) {
+    list.push_back(w.handle);
+  } else if (value == 0 || value == -1 || value == -2) {  // HWND_TOP, HWND_TOPMOST, HWND_NOTOPMOST
+    list.insert(list.begin(), w.handle);
+  } else {
+    auto it = std::find(list.begin(), list.end(), after);
+    list.insert(it == list.end() ? list.begin() : it + 1, w.handle);
+  }
+  if (isTopLevel(us, w) && list.front() == w.handle && w.surface != host::kNoSurface) {
+    if (host::Host* host = currentHost()) host->raiseSurface(w.surface);
+  }
+  return before != list;
+}
+
+// What SWP_NOMOVE and SWP_NOSIZE leave out stays as the window has it.
+void keepUnchanged(const Window& w, UINT flags, WINDOWPOS& wp) {
+  if (flags & SWP_NOMOVE) {
+    wp.x = w.rect.left;
+    wp.y = w.rect.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = width(w.rect);
+    wp.cy = height(w.rect);
+  }
+}
+
+// What one setWindowPos changed, for the redraw and the notices after it.
+struct PosChange {
+  RECT oldRect{};
+  bool wasVisible = false;
+  bool topLevel = false;
+  bool moved = false;
+  bool sized = false;
+  bool restacked = false;
+  bool showing = false;
+  bool hiding = false;
+};
+
+// The new rectangles, the client area asked again and the host's surface
+// moved; false when the window went away meanwhile.
+bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp, UINT flags, const PosChange& c) {
+  Window* w = us.window(h);
+  if (c.moved || c.sized) {
+    // The caret's inversion stays behind when its window moves; take it off
+    // first, it shows again at the next blink.
+    if (us.caret && us.caret->drawn && isInSubtree(us, h, us.caret->owner)) caretUndraw(us);
+    const int dx = wp.x - c.oldRect.left;
+    const int dy = wp.y - c.oldRect.top;
+    w->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    w->client = RECT{w->client.left + dx, w->client.top + dy, w->client.right + dx, w->client.bottom + dy};
+  }
+  if (c.sized || (flags & SWP_FRAMECHANGED)) {
+    recalcClient(h);
+    w = us.window(h);
+    if (!w) return false;
+  }
+  if (c.topLevel && (c.moved || c.sized) && w->surface != host::kNoSurface) {
+    host.setSurfaceRect(w->surface, host::Rect{w->rect.left, w->rect.top, width(w->rect), height(w->rect)});
+    if (c.sized && w->backing) w->backing->resize(width(w->rect), height(w->rect), 0xFFFFFF);
+  }
+  return true;
+}
+
+// SWP_SHOWWINDOW and SWP_HIDEWINDOW, on the window and on its surface.
+void applyVisibility(UserState& us, host::Host& host, Window& w, UINT flags, PosChange& c) {
+  if ((flags & SWP_SHOWWINDOW) && !(w.style & WS_VISIBLE)) {
+    w.style |= WS_VISIBLE;
+    c.showing = true;
+  } else if ((flags & SWP_HIDEWINDOW) && (w.style & WS_VISIBLE)) {
+    w.style &= ~WS_VISIBLE;
+    c.hiding = true;
+  }
+  if (!c.topLevel || w.surface == host::kNoSurface || (w.style & WS_MINIMIZE)) return;
+  if (c.showing) {
+    host.showSurface(w.surface, true);
+    // A top-level window that appears comes to the top.
+    reorder(us, w, HWND_TOP);
+    host.raiseSurface(w.surface);
+  } else if (c.hiding) {
+    host.showSurface(w.surface, false);
+  }
+}
+
+// A child uncovers what it left and is drawn where it went; a top-level
+// window only draws itself again when its size or frame changed.
+void redrawAfterChange(UserState& us, HWND h, const Window& w, UINT flags, const PosChange& c, bool nowVisible) {
+  if (flags & SWP_NOREDRAW) return;
+  constexpr UINT kWhole = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
+  if (!c.topLevel) {
+    if (c.wasVisible && (c.moved || c.sized || c.hiding)) invalidateUncovered(us, w.parent, c.oldRect);
+    if (nowVisible && (c.moved || c.sized || c.showing || c.restacked || (flags & SWP_FRAMECHANGED))) {
+      markRedraw(us, h, nullptr, kWhole);
+    }
+  } else if (nowVisible && (c.sized || c.showing || (flags & SWP_FRAMECHANGED))) {
+    markRedraw(us, h, nullptr, kWhole);
+  }
+}
+
+// Activation of a top-level window that shows, then WM_WINDOWPOSCHANGED with
+// what changed.
+void finishWindowPos(UserState& us, HWND h, WINDOWPOS& wp, UINT flags, const PosChange& c, bool nowVisible) {
+  Window* w = us.window(h);
+  if (!w) return;
+  if (c.topLevel && nowVisible && !(flags & SWP_NOACTIVATE) && w->kind == host::SurfaceKind::TopLevel &&
+      !(w->style & WS_DISABLED)) {
+    activateWindow(us, h, WA_ACTIVE);
+    w = us.window(h);
+    if (!w) return;
+  }
+  wp.x = w->rect.left;
+  wp.y = w->rect.top;
+  wp.cx = width(w->rect);
+  wp.cy = height(w->rect);
+  wp.flags = flags | (c.moved ? 0 : SWP_NOMOVE) | (c.sized ? 0 : SWP_NOSIZE);
+  SendMessageA(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
+}  // namespace
+
+bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  UserState* us = currentUser();
+  host::Host* host = currentHost();
+  if (!us || !host) return false;
+  Window* w = us->window(h);
+  if (!w || isDesktop(*w)) return false;
+
+  WINDOWPOS wp{h, after, x, y, cx, cy, flags};
+  keepUnchanged(*w, flags, wp);
+  if (!(flags & kSwpNoSendChanging)) {
+    SendMessageA(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    w = us->window(h);
+    if (!w) return false;
+  }
+  flags = wp.flags;
+  // What the handler left out stays as it is.
+  keepUnchanged(*w, flags, wp);
+  wp.cx = std::clamp(wp.cx, 0, kMaxExtent);
+  wp.cy = std::clamp(wp.cy, 0, kMaxExtent);
+  wp.x = std::clamp(wp.x, -kMaxCoord, kMaxCoord);
+  wp.y = std::clamp(wp.y, -kMaxCoord, kMaxCoord);
+
+  PosChange change;
+  change.oldRect = w->rect;
+  change.wasVisible = isVisible(*us, *w);
+  change.topLevel = isTopLevel(*us, *w);
+  change.moved = !(flags & SWP_NOMOVE) && (wp.x != change.oldRect.left || wp.y != change.oldRect.top);
+  change.sized = !(flags & SWP_NOSIZE) && (wp.cx != width(change.oldRect) || wp.cy != height(change.oldRect));
+  if (!applyGeometry(*us, *host, h, wp, flags, change)) return false;
+  w = us->window(h);
+  if (!(flags & SWP_NOZORDER)) change.restacked = reorder(*us, *w, wp.hwndInsertAfter);
+  applyVisibility(*us, *host, *w, flags, change);
+
+  const bool nowVisible = isVisible(*us, *w);
+  redrawAfterChange(*us, h, *w, flags, change, nowVisible);
+  if (change.hiding) leaveScreen(*us, h);
+  finishWindowPos(*us, h, wp, flags, change, nowVisible);
+  return true;
+}
+
+}  // namespace dlr::user
+
+using namespace dlr;
+using namespace dlr::user;
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+  UserState* us = currentUser();
+  Window* w = us ? us->window(hWnd) : nullptr;
+  if (!w || !lpRect) return FALSE;
+  *lpRect = localClientRect(*w);
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  UserState* us = currentUser();
+  Window* w = us ? us->window(hWnd) : nullptr;
+  if (!w || !lpRect) return FALSE;
+  *lpRect = windowRectOnScreen(*us, *w);
+  return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  UserState* us = currentUser();
+  Window* w = us ? us->window(hWnd) : nullptr;
+  if (!w || !lpPoint) return FALSE;
+  const POINT o = clientOriginOnScreen(*us, *w);
+  lpPoint->x -= o.x;
+  lpPoint->y -= o.y;
+  return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  UserState* us = currentUser();
+  Window* w = us ? us->window(hWnd) : nullptr;
+  if (!w || !lpPoint) return FALSE;
+  const POINT o = clientOriginOnScreen(*us, *w);
+  lpPoint->x += o.x;
+  lpPoint->y += o.y;
+  return TRUE;
+}
+
+int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
+  UserState* us = currentUser();
+  if (!us) return 0;
+  Window* from = us->window(hWndFrom ? hWndFrom : us->desktop());
+  Window* to = us->window(hWndTo ? hWndTo : us->desktop());
+  if (!from || !to || (!lpPoints && cPoints > 0)) return 0;
+  const POINT a = clientOriginOnScreen(*us, *from);
+  const POINT b = clientOriginOnScreen(*us, *to);
+  const LONG dx = a.x - b.x;
+  const LONG dy = a.y - b.y;
+  for (UINT i = 0; i < cPoints; ++i) {
+    lpPoints[i].x += dx;
+    lpPoints[i].y += dy;
+  }
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+  return setWindowPos(hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags) ? TRUE : FALSE;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return setWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW))
+             ? TRUE
+             : FALSE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+  host::Host* host = currentHost();
+  if (!lpRect || !host) return FALSE;
+  FrameStyle f;
+  f.style = dwStyle;
+  f.exStyle = dwExStyle;
+  f.hasMenu = bMenu != FALSE;
+  f.scrollBars = false;
+  const Insets in = nonClientInsets(f, frameMetrics(host->dpi()));
+  lpRect->left -= in.left;
+  lpRect->top -= in.top;
+  lpRect->right += in.right;
+  lpRect->bottom += in.bottom;
+  return TRUE;
+}

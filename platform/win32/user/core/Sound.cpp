@@ -1,0 +1,9 @@
+// The warning sound.
+#include "core/Internal.h"
+
+BOOL WINAPI MessageBeep(UINT) {
+  dlr::host::Host* host = dlr::user::currentHost();
+  if (!host) return FALSE;
+  host->beep();
+  return TRUE;
+}
