@@ -1,4 +1,4 @@
-#include "Afx.h"
+#include <afx/Afx.h>
 
 HINSTANCE AFXAPI AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
 

@@ -1,4 +1,4 @@
-#include "Brush.h"
+#include <afx/Brush.h>
 
 CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
 

@@ -1,6 +1,6 @@
-#include "ClientDC.h"
+#include <afx/ClientDC.h>
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != NULL ? pWnd->m_hWnd : NULL) {
   HDC hDC = ::GetDC(m_hWnd);

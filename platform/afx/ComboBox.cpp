@@ -1,4 +1,4 @@
-#include "ComboBox.h"
+#include <afx/ComboBox.h>
 
 namespace {
 LPARAM textParam(LPCSTR lpsz) { return reinterpret_cast<LPARAM>(lpsz); }

@@ -1,12 +1,12 @@
-#include "DC.h"
+#include <afx/DC.h>
 
 #include <memory>
 
-#include "Brush.h"
-#include "Font.h"
+#include <afx/Brush.h>
+#include <afx/Font.h>
 #include "FrameworkState.h"
-#include "GdiObject.h"
-#include "Pen.h"
+#include <afx/GdiObject.h>
+#include <afx/Pen.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

@@ -1,6 +1,6 @@
-#include "DataExchange.h"
+#include <afx/DataExchange.h>
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(NULL), m_bFailed(FALSE) {}

@@ -1,9 +1,9 @@
-#include "Dialog.h"
+#include <afx/Dialog.h>
 
-#include "Afx.h"
+#include <afx/Afx.h>
 #include "DlgInit.h"
 #include "FrameworkState.h"
-#include "WinApp.h"
+#include <afx/WinApp.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

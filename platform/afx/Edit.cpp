@@ -1,4 +1,4 @@
-#include "Edit.h"
+#include <afx/Edit.h>
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("EDIT", NULL, dwStyle, rect, pParentWnd, nID);

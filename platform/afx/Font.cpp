@@ -1,4 +1,4 @@
-#include "Font.h"
+#include <afx/Font.h>
 
 CFont* PASCAL CFont::FromHandle(HFONT hFont) { return fromHandleAs<CFont>(hFont); }
 

@@ -1,9 +1,9 @@
 #include "FrameworkState.h"
 
-#include "DC.h"
-#include "GdiObject.h"
-#include "Menu.h"
-#include "Wnd.h"
+#include <afx/DC.h>
+#include <afx/GdiObject.h>
+#include <afx/Menu.h>
+#include <afx/Wnd.h>
 
 namespace dlr::afx {
 

@@ -1,9 +1,9 @@
-#include "GdiObject.h"
+#include <afx/GdiObject.h>
 
-#include "Brush.h"
-#include "Font.h"
+#include <afx/Brush.h>
+#include <afx/Font.h>
 #include "FrameworkState.h"
-#include "Pen.h"
+#include <afx/Pen.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

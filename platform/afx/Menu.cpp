@@ -1,4 +1,4 @@
-#include "Menu.h"
+#include <afx/Menu.h>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "PaintDC.h"
+#include <afx/PaintDC.h>
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd != NULL ? pWnd->m_hWnd : NULL) {
   HDC hDC = ::BeginPaint(m_hWnd, &m_ps);

@@ -1,4 +1,4 @@
-#include "Pen.h"
+#include <afx/Pen.h>
 
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
 

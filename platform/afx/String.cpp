@@ -1,4 +1,4 @@
-#include "Str.h"
+#include <afx/Str.h>
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Afx.h"
+#include <afx/Afx.h>
 
 namespace {
 

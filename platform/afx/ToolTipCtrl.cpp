@@ -1,6 +1,6 @@
-#include "ToolTipCtrl.h"
+#include <afx/ToolTipCtrl.h>
 
-#include "Afx.h"
+#include <afx/Afx.h>
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
   return CreateEx(0, TOOLTIPS_CLASSA, NULL, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -1,14 +1,14 @@
-#include "WinApp.h"
+#include <afx/WinApp.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "Afx.h"
+#include <afx/Afx.h>
 #include "FrameworkState.h"
 #include "ModuleName.h"
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

@@ -1,6 +1,6 @@
-#include "WindowDC.h"
+#include <afx/WindowDC.h>
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd != NULL ? pWnd->m_hWnd : NULL) {
   HDC hDC = ::GetWindowDC(m_hWnd);

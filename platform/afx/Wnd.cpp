@@ -1,15 +1,15 @@
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 #include <memory>
 
-#include "Afx.h"
-#include "DC.h"
-#include "DataExchange.h"
-#include "Font.h"
+#include <afx/Afx.h>
+#include <afx/DC.h>
+#include <afx/DataExchange.h>
+#include <afx/Font.h>
 #include "FrameworkState.h"
-#include "Menu.h"
-#include "Rgn.h"
-#include "WinApp.h"
+#include <afx/Menu.h>
+#include <afx/Rgn.h>
+#include <afx/WinApp.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::MessageArgs;

@@ -1,4 +1,4 @@
 // Common controls (CToolTipCtrl); they come with afxwin.h.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>

@@ -1,4 +1,4 @@
 // Dialog classes; all of them come with afxwin.h.
 #pragma once
 
-#include "afxwin.h"
+#include <afxwin.h>

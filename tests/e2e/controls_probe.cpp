@@ -14,8 +14,8 @@
 #include "controls_test.h"
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
 #include "nonclient/Caption.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "dlr/kernel/Icons.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 // The file each input is written to; removed when the run ends.

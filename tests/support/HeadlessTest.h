@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dlr/host/HeadlessHost.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::test {
 

@@ -16,8 +16,8 @@
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Declarations of the graphics area of the system interface.
 #pragma once
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 // Raster operations of SetROP2.
 #define R2_BLACK 1

@@ -2,7 +2,7 @@
 // resources, processes, strings.
 #pragma once
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09

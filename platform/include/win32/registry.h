@@ -1,7 +1,7 @@
 // Declarations of the registry area of the system interface (read-only).
 #pragma once
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))

@@ -1,7 +1,7 @@
 // Declarations of the shell area of the system interface.
 #pragma once
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 #define SE_ERR_FNF 2
 #define SE_ERR_PNF 3

@@ -3,7 +3,7 @@
 // of the window system.
 #pragma once
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 // ---- Window messages --------------------------------------------------
 #define WM_NULL 0x0000

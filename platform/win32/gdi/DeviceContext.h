@@ -8,7 +8,7 @@
 
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/Surface.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::gdi {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "dlr/gdi/Surface.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi {
 

@@ -6,7 +6,7 @@
 
 #include "Painter.h"
 #include "dlr/gdi/RectList.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 using dlr::gdi::Painter;
 namespace raster = dlr::gdi::raster;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dlr/gdi/Surface.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi {
 

@@ -9,7 +9,7 @@
 
 #include "Shapes.h"
 #include "dlr/gdi/Surface.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi::raster {
 

@@ -1,6 +1,6 @@
 // System colours of the classic scheme and their brushes.
 #include "GdiState.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::gdi {
 

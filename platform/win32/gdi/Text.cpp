@@ -12,7 +12,7 @@
 #include "GdiState.h"
 #include "Rasterizer.h"
 #include "dlr/gdi/RectList.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::gdi {
 

@@ -9,8 +9,8 @@
 #include "dlr/gdi/Gdi.h"
 #include "dlr/kernel/Icons.h"
 #include "dlr/kernel/Kernel.h"
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 using dlr::kernel::currentKernel;
 using dlr::kernel::IconImage;

@@ -19,7 +19,7 @@
 #include "dlr/System.h"
 #include "dlr/common/HandleTable.h"
 #include "dlr/host/Host.h"
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::kernel {
 

@@ -11,7 +11,7 @@
 
 #include "KernelState.h"
 #include "dlr/kernel/ModulePath.h"
-#include "win32/kernel.h"
+#include <win32/kernel.h>
 
 using dlr::kernel::currentKernel;
 using dlr::kernel::KernelState;

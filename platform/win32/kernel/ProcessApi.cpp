@@ -8,7 +8,7 @@
 
 #include "KernelState.h"
 #include "dlr/kernel/ProcessCommandLine.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "StringTable.h"
 #include "dlr/common/CodePage.h"
 #include "dlr/kernel/Kernel.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 using dlr::kernel::currentKernel;
 

@@ -7,7 +7,7 @@
 #include "RegistryState.h"
 #include "WebHandler.h"
 #include "dlr/registry/Registry.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ShellTarget.h"
 #include "dlr/shell/GioLibrary.h"
 #include "dlr/shell/Shell.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

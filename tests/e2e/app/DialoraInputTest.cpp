@@ -3,7 +3,7 @@
 // read off a screenshot: the needle's direction and the buddy's text.
 #include "app/DialoraFixture.h"
 #include "resource.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {

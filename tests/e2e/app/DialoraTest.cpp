@@ -5,7 +5,7 @@
 
 #include "app/DialoraFixture.h"
 #include "resource.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {

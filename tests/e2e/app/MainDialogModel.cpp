@@ -7,9 +7,9 @@
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {

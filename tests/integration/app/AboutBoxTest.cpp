@@ -5,7 +5,7 @@
 
 #include "AboutBox.h"
 #include "DialoraFixture.h"
-#include "win32/kernel.h"
+#include <win32/kernel.h>
 
 namespace dialora_test {
 namespace {

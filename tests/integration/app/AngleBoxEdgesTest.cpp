@@ -5,7 +5,7 @@
 #include <string>
 
 #include "DialoraFixture.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "anglebox/AngleMath.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dialora_test {
 

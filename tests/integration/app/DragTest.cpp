@@ -10,7 +10,7 @@
 
 #include "DialoraFixture.h"
 #include "anglebox/AngleMath.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

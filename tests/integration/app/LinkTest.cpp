@@ -5,7 +5,7 @@
 #include "DialoraFixture.h"
 #include "Settings.h"
 #include "hyperlink/HyperlinkLabel.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

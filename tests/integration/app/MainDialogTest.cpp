@@ -15,8 +15,8 @@
 #include "anglebox/AngleMath.h"
 #include "support/MessageRecorder.h"
 #include "support/PpmImage.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
 
 namespace dialora_test {
 namespace {

@@ -15,8 +15,8 @@
 #include "ResFile.h"
 #include "resource.h"
 #include "support/HeadlessTest.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DialoraFixture.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "controls_test.h"
 #include "support/HeadlessTest.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace dlr::test {
 namespace {

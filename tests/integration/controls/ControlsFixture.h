@@ -8,8 +8,8 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 namespace dlr::test {
 

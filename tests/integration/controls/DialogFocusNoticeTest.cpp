@@ -10,8 +10,8 @@
 
 #include "controls_test.h"
 #include "support/HeadlessTest.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace dlr::test {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "dialogs_test.h"
 #include "support/HeadlessTest.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace dlr::test {
 

@@ -22,7 +22,7 @@
 #include "dlr/host/HeadlessHost.h"
 #include "dlr/shell/GioLibrary.h"
 #include "dlr/shell/Shell.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "dlr/System.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

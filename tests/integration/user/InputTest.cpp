@@ -7,7 +7,7 @@
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
 #include "core/CreateWindow.h"
-#include "win32/kernel.h"
+#include <win32/kernel.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

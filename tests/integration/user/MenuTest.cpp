@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/HeadlessTest.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::test {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "nonclient/Caption.h"
 #include "dialogs/DialogTemplate.h"
 #include "menus/Menu.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <vector>
-#include "win32/kernel.h"
+#include <win32/kernel.h>
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"

@@ -9,7 +9,7 @@
 
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 using namespace dlr::test;
 

@@ -1,4 +1,4 @@
-#include <Geometry.h>
+#include <afx/Geometry.h>
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,6 @@
 // Message maps without a window system: targets derived from CCmdTarget,
 // dispatched by hand the way the window procedure does it.
-#include <CmdTarget.h>
+#include <afx/CmdTarget.h>
 #include <gtest/gtest.h>
 
 #include <string>

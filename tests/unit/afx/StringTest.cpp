@@ -1,4 +1,4 @@
-#include <Str.h>
+#include <afx/Str.h>
 #include <gtest/gtest.h>
 
 #include <cstdarg>

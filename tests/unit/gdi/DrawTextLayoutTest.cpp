@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DrawText.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::gdi {
 namespace {

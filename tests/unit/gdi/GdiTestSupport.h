@@ -13,7 +13,7 @@
 #include "dlr/System.h"
 #include "dlr/gdi/Surface.h"
 #include "dlr/host/Host.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::gdi::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GdiTestSupport.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::gdi::testing {
 namespace {

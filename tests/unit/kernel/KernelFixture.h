@@ -11,7 +11,7 @@
 
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::kernel::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/combobox/ComboBoxItems.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "win32/user.h"
+#include <win32/user.h>
 #include "dialogs/DialogTemplate.h"
 
 namespace dlr::user {

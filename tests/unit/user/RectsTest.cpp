@@ -1,7 +1,7 @@
 // The rectangle helpers of the window system.
 #include <gtest/gtest.h>
 
-#include "windows.h"
+#include <windows.h>
 
 namespace {
 

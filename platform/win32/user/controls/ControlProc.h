@@ -6,7 +6,7 @@
 
 #include "core/UserState.h"
 #include "core/Window.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "dlr/host/Host.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -5,7 +5,7 @@
 #include "core/Internal.h"
 #include "core/Metrics.h"
 #include "dlr/common/Cp1252.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::user {
 

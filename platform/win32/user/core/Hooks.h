@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "dlr/host/Host.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -2,8 +2,8 @@
 // asked for, gdi draws it.
 #include "dlr/gdi/Gdi.h"
 #include "dlr/kernel/Kernel.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

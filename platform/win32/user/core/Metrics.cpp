@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dlr/System.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -9,7 +9,7 @@
 #include "core/WindowClass.h"
 #include "dlr/gdi/Surface.h"
 #include "dlr/host/Host.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dlr/host/Host.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -4,7 +4,7 @@
 
 #include "dlr/host/Host.h"
 #include "nonclient/NonClient.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

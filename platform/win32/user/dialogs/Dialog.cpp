@@ -16,8 +16,8 @@
 #include "core/Modal.h"
 #include "core/SystemClasses.h"
 #include "core/WindowInfo.h"
-#include "win32/gdi.h"
-#include "win32/kernel.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
 
 namespace dlr::user {
 

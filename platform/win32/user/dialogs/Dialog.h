@@ -6,8 +6,8 @@
 #include <span>
 
 #include "dialogs/DialogRules.h"
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 namespace dlr::user {
 

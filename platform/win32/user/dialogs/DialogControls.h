@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogs/DialogRules.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

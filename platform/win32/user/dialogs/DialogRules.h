@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::user {
 

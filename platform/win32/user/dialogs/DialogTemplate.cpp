@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dlr/common/CodePage.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

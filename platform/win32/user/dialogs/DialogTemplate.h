@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::user {
 

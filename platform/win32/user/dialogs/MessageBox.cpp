@@ -10,7 +10,7 @@
 #include "dialogs/DialogRules.h"
 #include "dialogs/DialogTemplate.h"
 #include "dlr/common/CodePage.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::user {
 

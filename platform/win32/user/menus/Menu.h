@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dlr/common/HandleTable.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

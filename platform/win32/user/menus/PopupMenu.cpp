@@ -17,7 +17,7 @@
 #include "menus/PopupMenuLayout.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::user {
 

@@ -4,7 +4,7 @@
 // the caption icon or with Alt+Space.
 #pragma once
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

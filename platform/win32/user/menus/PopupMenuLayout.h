@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -12,7 +12,7 @@
 #include "dlr/kernel/Icons.h"
 #include "menus/PopupMenu.h"
 #include "nonclient/NonClient.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::user {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "nonclient/CaptionLayout.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

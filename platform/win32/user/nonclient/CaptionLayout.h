@@ -2,7 +2,7 @@
 // title and the buttons at the right. Pure, in window coordinates.
 #pragma once
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

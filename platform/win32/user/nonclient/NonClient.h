@@ -2,7 +2,7 @@
 // area lies inside the window rectangle, and what a point on the frame hits.
 #pragma once
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -12,7 +12,7 @@
 #include "../DeafBus.h"
 #include "../RecordingDesktop.h"
 #include "support/HeadlessTest.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::test {
 namespace {

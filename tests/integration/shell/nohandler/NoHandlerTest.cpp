@@ -7,7 +7,7 @@
 #include "../XdgSandbox.h"
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
-#include "windows.h"
+#include <windows.h>
 
 namespace dlr::test {
 namespace {

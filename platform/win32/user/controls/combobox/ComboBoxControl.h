@@ -8,7 +8,7 @@
 
 #include "controls/combobox/ComboBoxItems.h"
 #include "core/Window.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

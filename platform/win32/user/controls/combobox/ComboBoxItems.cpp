@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

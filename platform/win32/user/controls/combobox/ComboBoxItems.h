@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::user {
 

@@ -10,7 +10,7 @@
 #include "controls/edit/EditModel.h"
 #include "controls/scrollbar/ScrollBar.h"
 #include "core/Window.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::user {
 

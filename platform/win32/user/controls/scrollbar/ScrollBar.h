@@ -3,8 +3,8 @@
 // it hits, the position a dragged thumb stands for, and its classic look.
 #pragma once
 
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 namespace dlr::user {
 

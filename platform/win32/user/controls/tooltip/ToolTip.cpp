@@ -6,7 +6,7 @@
 #include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::user {
 

@@ -11,7 +11,7 @@
 
 #include "controls/tooltip/ToolTipTools.h"
 #include "core/Window.h"
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/user.h"
+#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "win32/gdi.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi::dib {
 

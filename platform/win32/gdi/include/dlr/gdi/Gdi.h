@@ -12,8 +12,8 @@
 
 #include "dlr/System.h"
 #include "dlr/gdi/Surface.h"
-#include "win32/gdi.h"
-#include "win32/user.h"
+#include <win32/gdi.h>
+#include <win32/user.h>
 
 namespace dlr::gdi {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::gdi::rects {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dlr/common/Assert.h"
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::gdi {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "dlr/host/Host.h"
-#include "win32/types.h"
+#include <win32/types.h>
 
 namespace dlr::kernel {
 

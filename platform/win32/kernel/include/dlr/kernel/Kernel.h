@@ -8,8 +8,8 @@
 
 #include "dlr/System.h"
 #include "dlr/gdi/Gdi.h"
-#include "win32/kernel.h"
-#include "win32/user.h"
+#include <win32/kernel.h>
+#include <win32/user.h>
 
 namespace dlr::kernel {
 

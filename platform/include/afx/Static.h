@@ -1,7 +1,7 @@
 // CStatic: a static control.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 class CStatic : public CWnd {
  public:

@@ -3,8 +3,8 @@
 // objects; AfxWinMain runs its InitInstance once the system runs.
 #pragma once
 
-#include "CmdTarget.h"
-#include "Str.h"
+#include <afx/CmdTarget.h>
+#include <afx/Str.h>
 
 class COccManager;
 

@@ -3,7 +3,7 @@
 // null) when the window cannot paint.
 #pragma once
 
-#include "DC.h"
+#include <afx/DC.h>
 
 class CPaintDC : public CDC {
  public:

@@ -3,9 +3,9 @@
 // its window when it came from one, else it deletes it.
 #pragma once
 
-#include "Geometry.h"
-#include "Object.h"
-#include "Str.h"
+#include <afx/Geometry.h>
+#include <afx/Object.h>
+#include <afx/Str.h>
 
 class CGdiObject;
 class CPen;

@@ -8,8 +8,8 @@
 
 #include <type_traits>
 
-#include "AfxDefs.h"
-#include "Geometry.h"
+#include <afx/AfxDefs.h>
+#include <afx/Geometry.h>
 
 namespace dlr::afx {
 

@@ -1,7 +1,7 @@
 // CPen: a pen of the system's graphics.
 #pragma once
 
-#include "GdiObject.h"
+#include <afx/GdiObject.h>
 
 class CPen : public CGdiObject {
  public:

@@ -2,7 +2,7 @@
 // lifetime.
 #pragma once
 
-#include "DC.h"
+#include <afx/DC.h>
 
 class CWindowDC : public CDC {
  public:

@@ -1,7 +1,7 @@
 // The root of the framework's class tree.
 #pragma once
 
-#include "AfxDefs.h"
+#include <afx/AfxDefs.h>
 
 class CObject {
  public:

@@ -1,7 +1,7 @@
 // CToolTipCtrl: a tooltip control ("tooltips_class32") and its tools.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 class CToolTipCtrl : public CWnd {
  public:

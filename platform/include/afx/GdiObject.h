@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Object.h"
+#include <afx/Object.h>
 
 class CGdiObject : public CObject {
  public:

@@ -1,7 +1,7 @@
 // Framework functions about the program's module and its resources.
 #pragma once
 
-#include "AfxDefs.h"
+#include <afx/AfxDefs.h>
 
 // The module whose resources the framework loads: the executable's.
 HINSTANCE AFXAPI AfxGetResourceHandle();

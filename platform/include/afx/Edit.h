@@ -1,7 +1,7 @@
 // CEdit: an edit control.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 class CEdit : public CWnd {
  public:

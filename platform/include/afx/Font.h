@@ -1,7 +1,7 @@
 // CFont: a font of the system's graphics.
 #pragma once
 
-#include "GdiObject.h"
+#include <afx/GdiObject.h>
 
 class CFont : public CGdiObject {
  public:

@@ -1,7 +1,7 @@
 // CRgn: a region of the system's graphics, as the window calls take it.
 #pragma once
 
-#include "GdiObject.h"
+#include <afx/GdiObject.h>
 
 class CRgn : public CGdiObject {
  public:

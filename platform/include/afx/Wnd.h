@@ -5,9 +5,9 @@
 // the framework's window procedure to WindowProc and the message map.
 #pragma once
 
-#include "CmdTarget.h"
-#include "Geometry.h"
-#include "Str.h"
+#include <afx/CmdTarget.h>
+#include <afx/Geometry.h>
+#include <afx/Str.h>
 
 class CWnd;
 class CDC;

@@ -1,8 +1,8 @@
 // CCmdTarget: the base of every class with a message map.
 #pragma once
 
-#include "MessageMap.h"
-#include "Object.h"
+#include <afx/MessageMap.h>
+#include <afx/Object.h>
 
 class CCmdTarget;
 

@@ -1,7 +1,7 @@
 // CBrush: a brush of the system's graphics.
 #pragma once
 
-#include "GdiObject.h"
+#include <afx/GdiObject.h>
 
 class CBrush : public CGdiObject {
  public:

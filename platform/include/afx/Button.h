@@ -1,7 +1,7 @@
 // CButton: a push button, check box, radio button or group box.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 class CButton : public CWnd {
  public:

@@ -1,7 +1,7 @@
 // CClientDC: a window's client-area DC for the object's lifetime.
 #pragma once
 
-#include "DC.h"
+#include <afx/DC.h>
 
 class CClientDC : public CDC {
  public:

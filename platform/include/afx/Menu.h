@@ -1,8 +1,8 @@
 // CMenu: a menu, for the calls the program makes on its system menu.
 #pragma once
 
-#include "Object.h"
-#include "Str.h"
+#include <afx/Object.h>
+#include <afx/Str.h>
 
 class CMenu : public CObject {
  public:

@@ -2,7 +2,7 @@
 // Pure arithmetic; nothing here calls the system.
 #pragma once
 
-#include "AfxDefs.h"
+#include <afx/AfxDefs.h>
 
 class CSize : public tagSIZE {
  public:

@@ -4,7 +4,7 @@
 // later message goes through the object's map.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 // The framework's dialog procedure: attaches the dialog being made to its
 // window and runs OnInitDialog; everything else is the default.

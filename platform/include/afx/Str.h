@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "AfxDefs.h"
+#include <afx/AfxDefs.h>
 
 class CString {
  public:

@@ -2,7 +2,7 @@
 // none or a failure.
 #pragma once
 
-#include "Wnd.h"
+#include <afx/Wnd.h>
 
 class CComboBox : public CWnd {
  public:

@@ -2,7 +2,7 @@
 // member objects and its controls (UpdateData).
 #pragma once
 
-#include "AfxDefs.h"
+#include <afx/AfxDefs.h>
 
 class CDataExchange {
  public:
