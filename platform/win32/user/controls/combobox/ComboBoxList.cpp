@@ -184,23 +184,8 @@ void ComboBoxList::paint(HDC dc) {
 }
 
 void ComboBoxList::scrollAct() {
-  int request = -1;
-  switch (sbPart_) {
-    case ScrollPart::LineUp:
-      request = SB_LINEUP;
-      break;
-    case ScrollPart::LineDown:
-      request = SB_LINEDOWN;
-      break;
-    case ScrollPart::PageUp:
-      request = SB_PAGEUP;
-      break;
-    case ScrollPart::PageDown:
-      request = SB_PAGEDOWN;
-      break;
-    default:
-      return;
-  }
+  const int request = scrollRequestOf(sbPart_);
+  if (request < 0) return;
   setTopIndex(scrollPosAfter(scrollRange(), request, 0));
 }
 

@@ -584,23 +584,8 @@ void EditControl::paintNonClient() {
 }
 
 void EditControl::scrollBarAct() {
-  int request = -1;
-  switch (sbPart_) {
-    case ScrollPart::LineUp:
-      request = SB_LINEUP;
-      break;
-    case ScrollPart::LineDown:
-      request = SB_LINEDOWN;
-      break;
-    case ScrollPart::PageUp:
-      request = SB_PAGEUP;
-      break;
-    case ScrollPart::PageDown:
-      request = SB_PAGEDOWN;
-      break;
-    default:
-      return;
-  }
+  const int request = scrollRequestOf(sbPart_);
+  if (request < 0) return;
   setTopLine(scrollPosAfter(scrollRange(), request, 0), true);
 }
 

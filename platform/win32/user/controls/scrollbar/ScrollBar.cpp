@@ -52,6 +52,21 @@ int scrollPosFromThumb(const ScrollBarGeometry& g, const ScrollRange& range, int
   return range.clamp(static_cast<int>(range.min + (off * steps + free / 2) / free));
 }
 
+int scrollRequestOf(ScrollPart part) {
+  switch (part) {
+    case ScrollPart::LineUp:
+      return SB_LINEUP;
+    case ScrollPart::LineDown:
+      return SB_LINEDOWN;
+    case ScrollPart::PageUp:
+      return SB_PAGEUP;
+    case ScrollPart::PageDown:
+      return SB_PAGEDOWN;
+    default:
+      return -1;
+  }
+}
+
 int scrollPosAfter(const ScrollRange& range, int request, int track) {
   int page = std::max(1, range.page);
   long long pos = range.clamp(range.pos);

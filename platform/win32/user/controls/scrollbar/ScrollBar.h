@@ -47,6 +47,10 @@ int scrollPosFromThumb(const ScrollBarGeometry& g, const ScrollRange& range, int
 // is the thumb's position for SB_THUMBTRACK and SB_THUMBPOSITION.
 int scrollPosAfter(const ScrollRange& range, int request, int track);
 
+// The scroll request a held arrow or track part repeats (SB_LINEUP ..
+// SB_PAGEDOWN); -1 for the thumb and for no part.
+int scrollRequestOf(ScrollPart part);
+
 // Draws the bar in the classic look: raised arrow buttons, a dithered track,
 // a raised thumb; inactive arrows and no thumb when nothing scrolls or the
 // control is disabled. `pressed` is the part held down now.
