@@ -304,5 +304,30 @@ TEST_F(DialoraLinkOverADeafBusWithoutBrowser, TheWarningGivesTheTimeOutReason) {
   expectEndsWithStatusZero();
 }
 
+// A session bus that takes connections and never answers, there from the
+// start: the window comes up as without one, since nothing in start-up
+// talks to the bus, and the program ends as usual.
+class DialoraStartOverADeafBus : public DialoraLinkAndMenu {
+ protected:
+  static void SetUpTestSuite() { bus = new DeafBus(desktop->root() / "deaf-bus-at-start"); }
+  static void TearDownTestSuite() {
+    delete bus;
+    bus = nullptr;
+  }
+  std::vector<std::pair<std::string, std::string>> programEnvironment() const override {
+    return {{"DBUS_SESSION_BUS_ADDRESS", bus->address()}};
+  }
+  static DeafBus* bus;
+};
+DeafBus* DialoraStartOverADeafBus::bus = nullptr;
+
+TEST_F(DialoraStartOverADeafBus, TheWindowShowsWithoutAskingTheBus) {
+  ASSERT_TRUE(bus->listening());
+  // The fixture has already waited for the first whole frame.
+  EXPECT_EQ(bus->accepted(), 0) << "start-up connected to the session bus";
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
 }  // namespace
 }  // namespace dlr::e2e
