@@ -9,6 +9,10 @@
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
 # checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release);
 # everything measure.sh reads (RUNS, ONLY, SCREEN, PEERS_BUILD, ...) passes on.
+# FLOOR=1 then measures, in two more runs beside the FLTK peer, the least any
+# X client spends on a drag (bench/floor: a window that only takes each
+# pointer event, and one that answers each with a 32 x 32 put-image); the
+# floor draws no dial, so its dial checks say 0 pixels changed.
 # It is a benchmark, not a test: figures only count as ratios within one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,7 +39,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build" --target dialora dialora_dial_layout
+cmake --build "$build" --target dialora dialora_dial_layout dialora_xcb_floor
 exe=$build/app/dialora
 
 # The size of the program's window on a screen like measure.sh's (its
@@ -73,3 +77,15 @@ echo "== dialora: $exe, a $window window, its first dial at $drag from the top-l
 
 EXTRA_CMD=$(printf %q "$exe") EXTRA_NAME=${EXTRA_NAME:-dialora} EXTRA_DRAG=$drag \
   bash "$peers/measure.sh"
+
+if [ "${FLOOR:-0}" = 1 ]; then
+  results=${PEERS_BUILD:-${TMPDIR:-/tmp}/dialora-peers}/results
+  floor=$(printf %q "$build/bench/dialora_xcb_floor")
+  for mode in take draw; do
+    args='' name=xcb-floor
+    [ "$mode" = draw ] && args=' --draw' name=xcb-floor-draw
+    echo "== $name: the floor of a drag for any X client ($mode each event)"
+    OUT_DIR="$results-$name" ONLY="fltk-peer $name" EXTRA_CMD="$floor$args" EXTRA_NAME=$name EXTRA_DRAG=150,150 \
+      bash "$peers/measure.sh"
+  done
+fi
