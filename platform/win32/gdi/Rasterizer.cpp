@@ -1,6 +1,8 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "dlr/gdi/RectList.h"
 
@@ -29,9 +31,22 @@ struct Touched {
   }
 };
 
+// Sets row[x0, x1) to `pixel`, eight pixels a store where it can: fills of
+// whole controls are most of what a window's repaint writes.
+void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
+  std::uint32_t* p = row + x0;
+  std::uint32_t* const end = row + x1;
+  if (end - p >= 8) {
+    std::uint32_t block[8];
+    std::fill(std::begin(block), std::end(block), pixel);
+    for (; end - p >= 8; p += 8) std::memcpy(p, block, sizeof block);
+  }
+  for (; p < end; ++p) *p = pixel;
+}
+
 void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop) {
   if (rop == R2_COPYPEN) {
-    std::fill(row + x0, row + x1, pixel & kMask);
+    fillRow(row, x0, x1, pixel & kMask);
     return;
   }
   for (int x = x0; x < x1; ++x) row[x] = rop2(rop, row[x], pixel);
@@ -136,7 +151,8 @@ bool Canvas::allows(int x, int y) const { return rects::contains(clip, x, y); }
 Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
   Canvas c;
   c.surface = &surface;
-  c.clip = rects::intersect(rects::disjoint(clip), RECT{0, 0, surface.width(), surface.height()});
+  c.clip = rects::disjoint(clip);
+  rects::clipTo(c.clip, RECT{0, 0, surface.width(), surface.height()});
   return c;
 }
 
@@ -170,10 +186,12 @@ void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_
 }
 
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
-  if (!canvas.surface) return;
-  Surface& s = *canvas.surface;
+  if (canvas.surface) fillRect(*canvas.surface, canvas.clip, r, pixel, rop);
+}
+
+void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
   Touched touched;
-  for (const RECT& c : canvas.clip) {
+  for (const RECT& c : clip) {
     RECT part = rects::intersect(c, r);
     if (rects::empty(part)) continue;
     for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop);
