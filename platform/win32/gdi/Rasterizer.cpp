@@ -194,7 +194,16 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
   for (const RECT& c : clip) {
     RECT part = rects::intersect(c, r);
     if (rects::empty(part)) continue;
-    for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop);
+    if (rop == R2_COPYPEN && part.right - part.left < 8) {
+      // Edges and frames: a column or two, row after row, set in place.
+      const std::uint32_t value = pixel & kMask;
+      for (LONG y = part.top; y < part.bottom; ++y) {
+        std::uint32_t* row = s.row(y);
+        for (LONG x = part.left; x < part.right; ++x) row[x] = value;
+      }
+    } else {
+      for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop);
+    }
     touched.add(part);
   }
   touched.flush(s);

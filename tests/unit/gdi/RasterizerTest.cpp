@@ -121,10 +121,10 @@ TEST(RasterFill, CopyFillsWriteExactlyTheirSpanAtEveryLengthAndOffset) {
       Surface s(40, 3, 0x222222);
       const RECT clip[] = {{0, 0, 40, 3}};
       Canvas c = makeCanvas(s, clip);
-      fillRect(c, RECT{left, 1, left + length, 2}, 0xff123456, R2_COPYPEN);
+      fillRect(c, RECT{left, 1, left + length, 3}, 0xff123456, R2_COPYPEN);
       for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 40; ++x) {
-          bool inside = y == 1 && x >= left && x < left + length;
+          bool inside = y >= 1 && x >= left && x < left + length;
           ASSERT_EQ(s.at(x, y), inside ? 0x123456u : 0x222222u)
               << "left " << left << " length " << length << " at " << x << "," << y;
         }
