@@ -31,15 +31,20 @@ struct Touched {
   }
 };
 
-// Sets row[x0, x1) to `pixel`, eight pixels a store where it can: fills of
-// whole controls are most of what a window's repaint writes.
+// Sets row[x0, x1) to `pixel`, a block of them at a time where it can:
+// fills of whole controls are most of what a window's repaint writes.
 void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
+  constexpr std::ptrdiff_t kBlock = 16;
   std::uint32_t* p = row + x0;
   std::uint32_t* const end = row + x1;
-  if (end - p >= 8) {
-    std::uint32_t block[8];
+  if (end - p >= kBlock / 2) {
+    std::uint32_t block[kBlock];
     std::fill(std::begin(block), std::end(block), pixel);
-    for (; end - p >= 8; p += 8) std::memcpy(p, block, sizeof block);
+    for (; end - p >= kBlock; p += kBlock) std::memcpy(p, block, sizeof block);
+    if (end - p >= kBlock / 2) {
+      std::memcpy(p, block, sizeof block / 2);
+      p += kBlock / 2;
+    }
   }
   for (; p < end; ++p) *p = pixel;
 }

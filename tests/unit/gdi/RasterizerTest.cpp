@@ -117,7 +117,7 @@ TEST_F(CanvasTest, PlotAndSpansHonourTheClipAndMarkOnlyWhatChanged) {
 TEST(RasterFill, CopyFillsWriteExactlyTheirSpanAtEveryLengthAndOffset) {
   // Lengths across the block size of the fill, and both ends off alignment.
   for (int left = 0; left < 5; ++left) {
-    for (int length = 0; length <= 27; ++length) {
+    for (int length = 0; length <= 35; ++length) {
       Surface s(40, 3, 0x222222);
       const RECT clip[] = {{0, 0, 40, 3}};
       Canvas c = makeCanvas(s, clip);
