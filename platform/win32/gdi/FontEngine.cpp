@@ -41,6 +41,8 @@ struct Glyph {
   int rows = 0;
   int advance = 0;
   std::vector<std::uint8_t> coverage;
+  // Per row, the columns [first, second) outside which coverage is zero.
+  std::vector<std::pair<int, int>> inked;
 };
 
 std::string lowered(std::string_view s) {
@@ -150,15 +152,19 @@ class RecentInks {
 
 thread_local RecentInks recentInks;
 
-// Blends `area` (already clipped) of a glyph's coverage map, whose (0, 0)
-// lies at (originX, originY), toward `ink`. `paper` is the table for the
-// first destination pixel inked in this text, chosen there.
-void blendGlyph(Surface& surface, const RECT& area, int originX, int originY, int pitch, const std::uint8_t* coverage,
-                std::uint32_t ink, InkOnPaper*& paper) {
+// Blends `area` (already clipped) of a glyph, whose (0, 0) lies at
+// (originX, originY), toward `ink`; only the inked columns of each row are
+// looked at. `paper` is the table for the first destination pixel inked in
+// this text, chosen there.
+void blendGlyph(Surface& surface, const RECT& area, int originX, int originY, const Glyph& g, std::uint32_t ink,
+                InkOnPaper*& paper) {
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint32_t* row = surface.row(y);
-    const std::uint8_t* src = coverage + static_cast<std::size_t>(y - originY) * pitch;
-    for (int x = area.left; x < area.right; ++x) {
+    const std::size_t gy = static_cast<std::size_t>(y - originY);
+    const std::uint8_t* src = g.coverage.data() + gy * g.width;
+    const int from = std::max<int>(area.left, originX + g.inked[gy].first);
+    const int to = std::min<int>(area.right, originX + g.inked[gy].second);
+    for (int x = from; x < to; ++x) {
       const unsigned a = src[x - originX];
       if (a == 0) continue;
       const std::uint32_t d = row[x];
@@ -250,6 +256,7 @@ class ScaledFace {
     g.width = static_cast<int>(bm.width);
     g.rows = static_cast<int>(bm.rows);
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    g.inked.assign(static_cast<std::size_t>(g.rows), {0, 0});
     int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
     for (int y = 0; y < g.rows; ++y) {
       const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
@@ -262,6 +269,10 @@ class ScaledFace {
           v = levels == 255 ? src[x] : src[x] * 255u / levels;
         }
         g.coverage[static_cast<std::size_t>(y) * g.width + x] = static_cast<std::uint8_t>(v);
+        if (v == 0) continue;
+        auto& [first, end] = g.inked[static_cast<std::size_t>(y)];
+        if (first == end) first = x;
+        end = x + 1;
       }
     }
     return g;
@@ -316,7 +327,7 @@ int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline
       if (monochrome) {
         paintCoverage(surface, area, box.left, box.top, g.width, g.coverage.data(), pixel, monochrome);
       } else {
-        blendGlyph(surface, area, box.left, box.top, g.width, g.coverage.data(), pixel, paper);
+        blendGlyph(surface, area, box.left, box.top, g, pixel, paper);
       }
     }
     ink = RECT{std::min(ink.left, box.left), std::min(ink.top, box.top), std::max(ink.right, box.right),
