@@ -184,9 +184,10 @@ BENCHMARK(BM_FullPaintOfDial)->Unit(benchmark::kMicrosecond);
 // boxes, every octant.
 constexpr int kStepAngles[] = {10, 47, 95, 133, 181, 222, 268, 301, 346, 30, 160, 250};
 
-void BM_DragMove(benchmark::State& state) {
+// One drag step on dial `boxId`: its needle and its buddy's new text.
+void dragMove(benchmark::State& state, int boxId) {
   runMainDialog(state, [&](HeadlessHost& host, HWND dialog) {
-    HWND box = GetDlgItem(dialog, IDC_BOX_EDIT);
+    HWND box = GetDlgItem(dialog, boxId);
     const DialPoint start = alongAngle(box, 90, 0.6);
     host.moveTo(start.x, start.y);
     host.press();
@@ -206,7 +207,14 @@ void BM_DragMove(benchmark::State& state) {
     pump();
   });
 }
+
+void BM_DragMove(benchmark::State& state) { dragMove(state, IDC_BOX_EDIT); }
 BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond);
+
+// The first group's dial, whose buddy is a sunken static: each step
+// repaints the static's text through SetWindowText.
+void BM_StaticDialDragMove(benchmark::State& state) { dragMove(state, IDC_BOX_STATIC); }
+BENCHMARK(BM_StaticDialDragMove)->Unit(benchmark::kMicrosecond);
 
 void BM_DragPressMoveRelease(benchmark::State& state) {
   runMainDialog(state, [&](HeadlessHost& host, HWND dialog) {
@@ -252,7 +260,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (paint == figures_.end() || paint->second.seconds <= 0 || paint->second.pixels <= 0) return;
     std::printf("\nAgainst one full paint of dial %d (%.1f us, %.0f pixels presented):\n", IDC_BOX_EDIT,
                 paint->second.seconds * 1e6, paint->second.pixels);
-    for (const char* name : {"BM_DragMove", "BM_DragPressMoveRelease"}) {
+    for (const char* name : {"BM_DragMove", "BM_StaticDialDragMove", "BM_DragPressMoveRelease"}) {
       auto it = figures_.find(name);
       if (it == figures_.end()) continue;
       std::printf("  %-24s %8.1f us  x%.3f time   %6.0f pixels presented  x%.3f   %4.0f pixels changed\n", name,

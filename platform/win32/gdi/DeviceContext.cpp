@@ -105,7 +105,8 @@ DeviceContext* lookupDC(HDC hdc) {
 std::vector<RECT> effectiveClip(const DeviceContext& dc) {
   if (!dc.target.surface) return {};
   RECT whole{0, 0, dc.target.surface->width(), dc.target.surface->height()};
-  std::vector<RECT> base = rects::intersect(rects::disjoint(dc.target.clip), whole);
+  std::vector<RECT> base = rects::disjoint(dc.target.clip);
+  rects::clipTo(base, whole);
   if (!dc.clipNarrowed) return base;
   return rects::intersect(base, rects::disjoint(dc.clip));
 }

@@ -16,15 +16,26 @@ int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, I
 
 bool isBreak(char c) { return c == '\r' || c == '\n'; }
 
-// The text as shown: prefixes resolved, each character marked when it
-// carries a mnemonic underline.
+// The text as shown: prefixes resolved, and the positions (ascending) of
+// the characters that carry a mnemonic underline (most texts have none).
 struct Shown {
   std::string chars;
-  std::vector<bool> marked;
+  std::vector<std::size_t> marks;
 
   void push(char c, bool mark) {
+    if (mark) marks.push_back(chars.size());
     chars += c;
-    marked.push_back(mark);
+  }
+
+  // Whether each character of [begin, end) is marked; empty when none is.
+  std::vector<bool> marked(std::size_t begin, std::size_t end) const {
+    std::vector<bool> out;
+    for (std::size_t m : marks) {
+      if (m < begin || m >= end) continue;
+      if (out.empty()) out.assign(end - begin, false);
+      out[m - begin] = true;
+    }
+    return out;
   }
 };
 
@@ -177,20 +188,22 @@ std::vector<Range> splitLines(const Shown& shown, const Layouter& layouter, bool
 }
 
 // Shortens a line wider than maxWidth: the end of a paragraph that does not
-// fit gets "..."; a word cut inside a paragraph is only shortened.
+// fit gets "..."; a word cut inside a paragraph is only shortened. `marked`
+// is empty or follows `chars`.
 void fitWithEllipsis(const Layouter& layouter, bool endsParagraph, long long maxWidth, std::string& chars,
                      std::vector<bool>& marked) {
   std::string tail = endsParagraph ? "..." : "";
   while (!chars.empty() && layouter.width(chars + tail) > maxWidth) {
     chars.pop_back();
-    marked.pop_back();
+    if (!marked.empty()) marked.pop_back();
   }
   chars += tail;
-  marked.resize(chars.size(), false);
+  if (!marked.empty()) marked.resize(chars.size(), false);
 }
 
 // One laid-out line at (left, top): its runs between tabs and, with
-// `underlines`, the spans under the marked characters.
+// `underlines`, the spans under the marked characters (`marked` follows
+// `chars` then; empty, nothing is marked).
 TextLine placeLine(const Layouter& layouter, const std::string& chars, const std::vector<bool>& marked, bool underlines,
                    long long left, long long top, long long lineWidth) {
   TextLine line;
@@ -200,7 +213,7 @@ TextLine placeLine(const Layouter& layouter, const std::string& chars, const std
   std::size_t offset = 0;
   layouter.forEachRun(chars, [&](long long x, std::string_view run) {
     if (!run.empty()) line.runs.push_back({clampToInt(left + x), std::string(run)});
-    if (underlines) {
+    if (underlines && !marked.empty()) {
       for (std::size_t k = 0; k < run.size(); ++k) {
         if (!marked[offset + k]) continue;
         long long from = left + x + layouter.measure(run.substr(0, k));
@@ -251,14 +264,14 @@ TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, 
   Layouter layouter(shown, measure, (format & DT_EXPANDTABS) != 0, tabChars);
   const std::vector<Range> ranges = splitLines(shown, layouter, singleLine, wordBreak, maxWidth, ellipsis);
 
+  layout.lines.reserve(ranges.size());
   long long widest = 0;
   const long long top = firstLineTop(rect, format, singleLine, layout.lineHeight);
   const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
   int laidOut = 0;
   for (const Range& range : ranges) {
     std::string chars = shown.chars.substr(range.begin, range.end - range.begin);
-    std::vector<bool> marked(shown.marked.begin() + static_cast<std::ptrdiff_t>(range.begin),
-                             shown.marked.begin() + static_cast<std::ptrdiff_t>(range.end));
+    std::vector<bool> marked = shown.marked(range.begin, range.end);
     long long lineWidth = layouter.width(chars);
     if (ellipsis && lineWidth > maxWidth) {
       fitWithEllipsis(layouter, range.endsParagraph, maxWidth, chars, marked);

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Coverage.h"
 #include "dlr/common/Cp1252.h"
 
 namespace dlr::gdi {
@@ -40,6 +41,8 @@ struct Glyph {
   int rows = 0;
   int advance = 0;
   std::vector<std::uint8_t> coverage;
+  // Per row, the columns [first, second) outside which coverage is zero.
+  std::vector<std::pair<int, int>> inked;
 };
 
 std::string lowered(std::string_view s) {
@@ -72,16 +75,6 @@ int roundDiv(long long num, long long den) {
   return static_cast<int>(num >= 0 ? (num * 2 + den) / (den * 2) : -((-num * 2 + den) / (den * 2)));
 }
 
-std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
-  if (a >= 255) return src;
-  auto channel = [&](int shift) {
-    unsigned d = (dst >> shift) & 0xFF;
-    unsigned s = (src >> shift) & 0xFF;
-    return ((s * a + d * (255 - a) + 127) / 255) << shift;
-  };
-  return channel(16) | channel(8) | channel(0);
-}
-
 RECT intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
@@ -102,8 +95,81 @@ void paintCoverage(Surface& surface, const RECT& area, int originX, int originY,
       if (monochrome) {
         if (a >= 128) row[x] = pixel;
       } else {
-        row[x] = blend(row[x], pixel, a);
+        row[x] = blendCoverage(row[x], pixel, a);
       }
+    }
+  }
+}
+
+// The ink blended over one paper colour at each coverage level, each level
+// worked out when first needed: text mostly lands on a plain background.
+class InkOnPaper {
+ public:
+  bool is(std::uint32_t ink, std::uint32_t paper) const { return started_ && ink_ == ink && paper_ == paper; }
+  void start(std::uint32_t ink, std::uint32_t paper) {
+    ink_ = ink;
+    paper_ = paper;
+    started_ = true;
+    known_.fill(false);
+  }
+  std::uint32_t paper() const { return paper_; }
+  std::uint32_t at(unsigned a) {
+    if (!known_[a]) {
+      blended_[a] = blendCoverage(paper_, ink_, a);
+      known_[a] = true;
+    }
+    return blended_[a];
+  }
+
+ private:
+  std::uint32_t ink_ = 0;
+  std::uint32_t paper_ = 0;
+  bool started_ = false;
+  std::array<bool, 256> known_{};
+  std::array<std::uint32_t, 256> blended_{};
+};
+
+// The two pairs of colours used last (a control's text and, say, the edit
+// box beside it). Blends depend on nothing else, so any font shares them.
+class RecentInks {
+ public:
+  InkOnPaper& pair(std::uint32_t ink, std::uint32_t paper) {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+      if (pairs_[i].is(ink, paper)) {
+        last_ = i;
+        return pairs_[i];
+      }
+    }
+    last_ = (last_ + 1) % pairs_.size();
+    pairs_[last_].start(ink, paper);
+    return pairs_[last_];
+  }
+
+ private:
+  std::array<InkOnPaper, 2> pairs_{};
+  std::size_t last_ = 0;
+};
+
+thread_local RecentInks recentInks;
+
+// Blends `area` (already clipped) of a glyph, whose (0, 0) lies at
+// (originX, originY), toward `ink`; only the inked columns of each row are
+// looked at. `paper` is the table for the first destination pixel inked in
+// this text, chosen there.
+void blendGlyph(Surface& surface, const RECT& area, int originX, int originY, const Glyph& g, std::uint32_t ink,
+                InkOnPaper*& paper) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint32_t* row = surface.row(y);
+    const std::size_t gy = static_cast<std::size_t>(y - originY);
+    const std::uint8_t* src = g.coverage.data() + gy * g.width;
+    const int from = std::max<int>(area.left, originX + g.inked[gy].first);
+    const int to = std::min<int>(area.right, originX + g.inked[gy].second);
+    for (int x = from; x < to; ++x) {
+      const unsigned a = src[x - originX];
+      if (a == 0) continue;
+      const std::uint32_t d = row[x];
+      if (!paper) paper = &recentInks.pair(ink, d);
+      row[x] = d == paper->paper() ? paper->at(a) : blendCoverage(d, ink, a);
     }
   }
 }
@@ -190,6 +256,7 @@ class ScaledFace {
     g.width = static_cast<int>(bm.width);
     g.rows = static_cast<int>(bm.rows);
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    g.inked.assign(static_cast<std::size_t>(g.rows), {0, 0});
     int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
     for (int y = 0; y < g.rows; ++y) {
       const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
@@ -202,6 +269,10 @@ class ScaledFace {
           v = levels == 255 ? src[x] : src[x] * 255u / levels;
         }
         g.coverage[static_cast<std::size_t>(y) * g.width + x] = static_cast<std::uint8_t>(v);
+        if (v == 0) continue;
+        auto& [first, end] = g.inked[static_cast<std::size_t>(y)];
+        if (first == end) first = x;
+        end = x + 1;
       }
     }
     return g;
@@ -239,6 +310,7 @@ int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline
   const RECT bounds{0, 0, surface.width(), surface.height()};
   long long pen = x;
   RECT ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  InkOnPaper* paper = nullptr;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = scaled_->glyph(static_cast<unsigned char>(text[i]));
     long long gx = pen + g.left;
@@ -252,7 +324,11 @@ int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline
     for (const RECT& c : clip) {
       RECT area = intersect(intersect(box, c), bounds);
       if (isEmpty(area)) continue;
-      paintCoverage(surface, area, box.left, box.top, g.width, g.coverage.data(), pixel, monochrome);
+      if (monochrome) {
+        paintCoverage(surface, area, box.left, box.top, g.width, g.coverage.data(), pixel, monochrome);
+      } else {
+        blendGlyph(surface, area, box.left, box.top, g, pixel, paper);
+      }
     }
     ink = RECT{std::min(ink.left, box.left), std::min(ink.top, box.top), std::max(ink.right, box.right),
                std::max(ink.bottom, box.bottom)};
@@ -355,6 +431,42 @@ struct FontEngine::Impl {
   std::map<FaceKey, LoadedFace> faces;
   std::map<ScaledKey, std::unique_ptr<ScaledFace>> scaled;
   std::map<FontKey, std::unique_ptr<Font>> fonts;
+
+  // The last few requests and their fonts: every text call realises the
+  // DC's font, nearly always one of these, and the map's key costs copies
+  // of the face name. Emptied whenever `fonts` is.
+  struct Recent {
+    LOGFONTA lf{};
+    int dpi = 0;
+    Font* font = nullptr;
+  };
+  std::array<Recent, 4> recent{};
+  std::size_t nextRecent = 0;
+
+  Font* recalled(const LOGFONTA& lf, int dpi) const {
+    for (const Recent& r : recent) {
+      if (r.font && r.dpi == dpi && sameRequest(r.lf, lf)) return r.font;
+    }
+    return nullptr;
+  }
+  void remember(const LOGFONTA& lf, int dpi, Font* font) {
+    recent[nextRecent] = Recent{lf, dpi, font};
+    nextRecent = (nextRecent + 1) % recent.size();
+  }
+  void forgetRecent() {
+    recent = {};
+    nextRecent = 0;
+  }
+
+  // The same font key for certain: the fields it is made of, equal.
+  static bool sameRequest(const LOGFONTA& a, const LOGFONTA& b) {
+    if (a.lfHeight != b.lfHeight || a.lfWeight != b.lfWeight || a.lfItalic != b.lfItalic ||
+        a.lfUnderline != b.lfUnderline || a.lfStrikeOut != b.lfStrikeOut || a.lfPitchAndFamily != b.lfPitchAndFamily) {
+      return false;
+    }
+    const std::size_t n = strnlen(a.lfFaceName, LF_FACESIZE);
+    return n == strnlen(b.lfFaceName, LF_FACESIZE) && std::memcmp(a.lfFaceName, b.lfFaceName, n) == 0;
+  }
 
   ~Impl() {
     fonts.clear();
@@ -507,14 +619,19 @@ FontEngine::~FontEngine() = default;
 Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   Impl& d = *impl_;
   if (dpi <= 0) dpi = 96;
+  if (Font* font = d.recalled(lf, dpi)) return font;
   const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
   const bool italic = lf.lfItalic != 0;
   const Impl::FontKey key{
       lowered(faceName(lf)), lf.lfPitchAndFamily, lf.lfHeight, lf.lfHeight == 0 ? dpi : 0, weight, italic,
       lf.lfUnderline != 0,   lf.lfStrikeOut != 0};
-  if (auto it = d.fonts.find(key); it != d.fonts.end()) return it->second.get();
+  if (auto it = d.fonts.find(key); it != d.fonts.end()) {
+    d.remember(lf, dpi, it->second.get());
+    return it->second.get();
+  }
   if (!d.start()) return nullptr;
   if (d.fonts.size() >= kMaxFonts) {
+    d.forgetRecent();
     d.fonts.clear();
     d.scaled.clear();
   }
@@ -556,7 +673,9 @@ Font* FontEngine::realize(const LOGFONTA& lf, int dpi) {
   int widest = 0;
   for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, font->advance(static_cast<unsigned char>(c)));
   font->metrics_.maxCharWidth = widest;
-  return d.fonts.emplace(key, std::move(font)).first->second.get();
+  Font* made = d.fonts.emplace(key, std::move(font)).first->second.get();
+  d.remember(lf, dpi, made);
+  return made;
 }
 
 std::string FontEngine::unusableReason(int dpi) {

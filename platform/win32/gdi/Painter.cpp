@@ -40,8 +40,9 @@ raster::Canvas& Painter::canvas() {
   if (!canvasReady_) {
     canvasReady_ = true;
     if (dc_->target.surface) {
-      std::vector<RECT> clip = effectiveClip(*dc_);
-      canvas_ = raster::makeCanvas(*dc_->target.surface, clip);
+      // An effective clip is disjoint and inside the surface already.
+      canvas_.surface = dc_->target.surface.get();
+      canvas_.clip = effectiveClip(*dc_);
     }
   }
   return canvas_;

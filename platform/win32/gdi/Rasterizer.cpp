@@ -1,6 +1,8 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "dlr/gdi/RectList.h"
 
@@ -29,9 +31,27 @@ struct Touched {
   }
 };
 
+// Sets row[x0, x1) to `pixel`, a block of them at a time where it can:
+// fills of whole controls are most of what a window's repaint writes.
+void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
+  constexpr std::ptrdiff_t kBlock = 16;
+  std::uint32_t* p = row + x0;
+  std::uint32_t* const end = row + x1;
+  if (end - p >= kBlock / 2) {
+    std::uint32_t block[kBlock];
+    std::fill(std::begin(block), std::end(block), pixel);
+    for (; end - p >= kBlock; p += kBlock) std::memcpy(p, block, sizeof block);
+    if (end - p >= kBlock / 2) {
+      std::memcpy(p, block, sizeof block / 2);
+      p += kBlock / 2;
+    }
+  }
+  for (; p < end; ++p) *p = pixel;
+}
+
 void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop) {
   if (rop == R2_COPYPEN) {
-    std::fill(row + x0, row + x1, pixel & kMask);
+    fillRow(row, x0, x1, pixel & kMask);
     return;
   }
   for (int x = x0; x < x1; ++x) row[x] = rop2(rop, row[x], pixel);
@@ -136,7 +156,8 @@ bool Canvas::allows(int x, int y) const { return rects::contains(clip, x, y); }
 Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
   Canvas c;
   c.surface = &surface;
-  c.clip = rects::intersect(rects::disjoint(clip), RECT{0, 0, surface.width(), surface.height()});
+  c.clip = rects::disjoint(clip);
+  rects::clipTo(c.clip, RECT{0, 0, surface.width(), surface.height()});
   return c;
 }
 
@@ -170,13 +191,28 @@ void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_
 }
 
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
-  if (!canvas.surface) return;
-  Surface& s = *canvas.surface;
+  if (canvas.surface) fillRect(*canvas.surface, canvas.clip, r, pixel, rop);
+}
+
+void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
   Touched touched;
-  for (const RECT& c : canvas.clip) {
+  for (const RECT& c : clip) {
     RECT part = rects::intersect(c, r);
     if (rects::empty(part)) continue;
-    for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop);
+    // Rows follow each other `stride` pixels apart from the part's first.
+    std::uint32_t* const first = s.row(part.top);
+    const std::size_t stride = static_cast<std::size_t>(s.width());
+    const std::size_t rows = static_cast<std::size_t>(part.bottom - part.top);
+    if (rop == R2_COPYPEN && part.right - part.left < 8) {
+      // Edges and frames: a column or two, row after row, set in place.
+      const std::uint32_t value = pixel & kMask;
+      for (std::size_t y = 0; y < rows; ++y) {
+        std::uint32_t* row = first + y * stride;
+        for (LONG x = part.left; x < part.right; ++x) row[x] = value;
+      }
+    } else {
+      for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop);
+    }
     touched.add(part);
   }
   touched.flush(s);

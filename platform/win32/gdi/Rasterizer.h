@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "Shapes.h"
 #include "dlr/gdi/Surface.h"
-#include <win32/gdi.h>
 
 namespace dlr::gdi::raster {
 
@@ -38,5 +38,8 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
 // Spans must not overlap each other.
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop);
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop);
+// The same on a clip that is already disjoint and inside the surface (as an
+// effective clip is), without making a canvas of it.
+void fillRect(Surface& surface, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop);
 
 }  // namespace dlr::gdi::raster

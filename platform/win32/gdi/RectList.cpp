@@ -36,8 +36,14 @@ void appendDifference(const RECT& r, const RECT& cut, std::vector<RECT>& out) {
 
 std::vector<RECT> disjoint(std::span<const RECT> list) {
   std::vector<RECT> out;
+  out.reserve(list.size());
   for (const RECT& r : list) {
     if (empty(r)) continue;
+    // Most clips are one rectangle or already disjoint: nothing to cut.
+    if (std::none_of(out.begin(), out.end(), [&](const RECT& taken) { return !empty(intersect(r, taken)); })) {
+      out.push_back(r);
+      continue;
+    }
     // Keep only what the rectangles taken so far do not cover yet.
     std::vector<RECT> pieces{r};
     for (const RECT& taken : out) {
@@ -58,6 +64,15 @@ std::vector<RECT> intersect(std::span<const RECT> list, const RECT& r) {
     if (!empty(c)) out.push_back(c);
   }
   return out;
+}
+
+void clipTo(std::vector<RECT>& list, const RECT& r) {
+  std::size_t kept = 0;
+  for (const RECT& a : list) {
+    RECT c = intersect(a, r);
+    if (!empty(c)) list[kept++] = c;
+  }
+  list.resize(kept);
 }
 
 std::vector<RECT> intersect(std::span<const RECT> a, std::span<const RECT> b) {

@@ -69,9 +69,9 @@ RECT toSurface(const DeviceContext& dc, const RECT& r) {
               clampToInt(static_cast<long long>(n.bottom) + o.y)};
 }
 
+// `clip` is part of an effective clip: disjoint, inside the surface.
 void fill(Surface& surface, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel) {
-  raster::Canvas canvas = raster::makeCanvas(surface, clip);
-  raster::fillRect(canvas, r, pixel, R2_COPYPEN);
+  raster::fillRect(surface, clip, r, pixel, R2_COPYPEN);
 }
 
 // One line of text with its cell's top-left corner at surface (left, top):
@@ -122,7 +122,7 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_
     if (rect && (options & ETO_OPAQUE)) {
       fill(*dc->target.surface, clip, toSurface(*dc, *rect), devicePixel(*dc, dc->bkColor));
     }
-    if (rect && (options & ETO_CLIPPED)) clip = rects::intersect(clip, toSurface(*dc, *rect));
+    if (rect && (options & ETO_CLIPPED)) rects::clipTo(clip, toSurface(*dc, *rect));
     const POINT o = deviceOrigin(*dc);
     drawCell(*dc, *font, clip, left + o.x, top + o.y, text, dx);
   }
@@ -267,7 +267,7 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
   if (!dc->target.surface) return layout.result;
 
   std::vector<RECT> clip = dlr::gdi::effectiveClip(*dc);
-  if (!(format & DT_NOCLIP)) clip = dlr::gdi::rects::intersect(clip, dlr::gdi::toSurface(*dc, *lprc));
+  if (!(format & DT_NOCLIP)) dlr::gdi::rects::clipTo(clip, dlr::gdi::toSurface(*dc, *lprc));
   const POINT o = dlr::gdi::deviceOrigin(*dc);
   const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
   const std::uint32_t ink = dlr::gdi::devicePixel(*dc, dc->textColor);

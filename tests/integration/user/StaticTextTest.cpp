@@ -3,6 +3,7 @@
 // own DC (no WM_PAINT), and no repaint is left waiting for it.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -106,6 +107,34 @@ TEST_F(StaticText, SetWindowTextRepaintsAShownTextWithinTheCall) {
   gPaints = 0;
   pump();
   EXPECT_EQ(gPaints, 1);
+}
+
+// Answers WM_GETTEXT with "ab" but claims far more characters than the
+// buffer it was given holds.
+LRESULT CALLBACK overstatingStaticProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_GETTEXT && w >= 3) {
+    std::memcpy(reinterpret_cast<char*>(l), "ab", 3);
+    return 5000;
+  }
+  return CallWindowProcA(gStaticProc, h, m, w, l);
+}
+
+TEST_F(StaticText, AWindowProcedureThatOverstatesItsTextPaintsOnlyWhatFitsItsBuffer) {
+  makeLabel(WS_VISIBLE);
+  SetWindowTextA(label, "ab");
+  pump();
+  const std::vector<COLORREF> honest = labelPixels();
+  SetWindowTextA(label, "abcd");
+  pump();
+  const std::vector<COLORREF> fourLetters = labelPixels();
+  // The stored text is "abcd" (four characters asked for), the answer "ab"
+  // and a count of 5000: the paint reads no further than the four.
+  SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&overstatingStaticProc));
+  InvalidateRect(label, nullptr, TRUE);
+  pump();
+  const std::vector<COLORREF> overstated = labelPixels();
+  EXPECT_EQ(overstated, honest) << "\"ab\" and the terminator it wrote draw as \"ab\"";
+  EXPECT_NE(overstated, fourLetters);
 }
 
 }  // namespace

@@ -114,5 +114,24 @@ TEST_F(CanvasTest, PlotAndSpansHonourTheClipAndMarkOnlyWhatChanged) {
   EXPECT_TRUE(surface.dirty().empty());
 }
 
+TEST(RasterFill, CopyFillsWriteExactlyTheirSpanAtEveryLengthAndOffset) {
+  // Lengths across the block size of the fill, and both ends off alignment.
+  for (int left = 0; left < 5; ++left) {
+    for (int length = 0; length <= 35; ++length) {
+      Surface s(40, 3, 0x222222);
+      const RECT clip[] = {{0, 0, 40, 3}};
+      Canvas c = makeCanvas(s, clip);
+      fillRect(c, RECT{left, 1, left + length, 3}, 0xff123456, R2_COPYPEN);
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          bool inside = y >= 1 && x >= left && x < left + length;
+          ASSERT_EQ(s.at(x, y), inside ? 0x123456u : 0x222222u)
+              << "left " << left << " length " << length << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dlr::gdi::raster

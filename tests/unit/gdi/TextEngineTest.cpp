@@ -258,6 +258,83 @@ TEST_F(TextEngineTest, CachedGlyphsDrawLikeFreshOnes) {
   EXPECT_EQ(std::memcmp(first.data(), fresh.data(), 80 * 20 * 4), 0);
 }
 
+TEST_F(TextEngineTest, EachFieldOfTheRequestTellsFontsApartAndFontsSurviveTheCacheStartingOver) {
+  const LOGFONTA base = logFont("MS Sans Serif", -13);
+  Font* first = &font(base);
+  EXPECT_EQ(&font(base), first) << "the same request, the same font";
+  LOGFONTA caseOnly = base;
+  std::strcpy(caseOnly.lfFaceName, "ms sans serif");
+  EXPECT_EQ(&font(caseOnly), first) << "face names match without regard to case";
+  LOGFONTA pastName = base;
+  pastName.lfFaceName[std::strlen(pastName.lfFaceName) + 1] = 'x';  // after the terminator: not part of the name
+  EXPECT_EQ(&font(pastName), first);
+
+  // One field apart each: a font with that field's effect, not the first one.
+  LOGFONTA taller = base, bold = base, italic = base, underlined = base, struck = base, fixed = base, other = base;
+  taller.lfHeight = -20;
+  bold.lfWeight = FW_BOLD;
+  italic.lfItalic = TRUE;
+  underlined.lfUnderline = TRUE;
+  struck.lfStrikeOut = TRUE;
+  fixed.lfPitchAndFamily = FF_MODERN;
+  std::strcpy(other.lfFaceName, "MS Sans Seri");
+  EXPECT_GT(font(taller).metrics().height, first->metrics().height);
+  EXPECT_EQ(font(bold).metrics().weight, FW_BOLD);
+  EXPECT_TRUE(font(italic).metrics().italic);
+  EXPECT_TRUE(font(underlined).metrics().underline);
+  EXPECT_TRUE(font(struck).metrics().strikeOut);
+  EXPECT_EQ(font(fixed).metrics().family, FF_MODERN);
+  EXPECT_NE(&font(other), first);
+  // A zero height follows the dpi; the same request at another dpi is another font.
+  const LOGFONTA byDpi = logFont("MS Sans Serif", 0);
+  EXPECT_GT(font(byDpi, 192).metrics().height, font(byDpi, 96).metrics().height);
+  EXPECT_FALSE(first->metrics().underline || first->metrics().italic) << "the first font was left as it was";
+
+  // Enough different sizes that the engine starts its caches over: what it
+  // hands out afterwards is a live font with the metrics of its request.
+  for (LONG em = 5; em < 90; ++em) {
+    const FontMetrics& m = font(logFont("MS Sans Serif", -em)).metrics();
+    EXPECT_GE(m.height, em);
+    const FontMetrics& again = font(base).metrics();
+    EXPECT_EQ(again.height, font(logFont("MS Sans Serif", -13)).metrics().height);
+  }
+  FontEngine fresh;
+  EXPECT_EQ(font(base).metrics().height, fresh.realize(base, 96)->metrics().height);
+  EXPECT_EQ(font(base).textWidth("Dialora"), fresh.realize(base, 96)->textWidth("Dialora"));
+}
+
+TEST_F(TextEngineTest, EachPixelBlendsFromWhatLayUnderItWhateverTheColoursBefore) {
+  // A pixel's result depends on its own destination and coverage only: text
+  // over stripes matches, pixel by pixel, the same text over each stripe's
+  // colour alone. Papers and inks change between drawings, and the first
+  // pixel inked lies on different stripes, so no blend of one pair of
+  // colours may stand in for another.
+  const LOGFONTA lf = logFont("MS Sans Serif", -13, FW_BOLD);
+  const std::uint32_t papers[] = {kPaper, 0xFFFFFF, 0x102030, 0xFF000000 | kPaper};
+  const std::uint32_t inks[] = {kInk, 0x000000, 0xFFFF00};
+  const RECT all{0, 0, 60, 20};
+  for (std::uint32_t ink : inks) {
+    for (int shift = 0; shift < 3; ++shift) {
+      Surface striped(60, 20);
+      for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) striped.row(y)[x] = papers[(x / 3 + y / 4 + shift) % 4];
+      }
+      font(lf).draw(striped, {&all, 1}, 1, 14, "W&gM%", nullptr, ink, false);
+      for (std::size_t k = 0; k < std::size(papers); ++k) {
+        Surface plain(60, 20, papers[k]);
+        font(lf).draw(plain, {&all, 1}, 1, 14, "W&gM%", nullptr, ink, false);
+        for (int y = 0; y < 20; ++y) {
+          for (int x = 0; x < 60; ++x) {
+            if ((x / 3 + y / 4 + shift) % 4 != static_cast<int>(k)) continue;
+            ASSERT_EQ(striped.at(x, y), plain.at(x, y))
+                << std::hex << "ink " << ink << " paper " << papers[k] << std::dec << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TextEngineTest, UndefinedAndHighBytesDrawAGlyph) {
   Font& f = font(logFont("MS Sans Serif", -13));
   // 0x81 is undefined in 1252 (shows U+FFFD); 0x80 is the euro sign; 0xE9 e-acute.

@@ -1,5 +1,6 @@
 #include "dialogs/DialogControls.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/SystemClasses.h"
@@ -9,9 +10,14 @@ namespace dlr::user {
 std::string windowText(HWND hwnd) {
   int length = GetWindowTextLengthA(hwnd);
   if (length <= 0) return {};
-  std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-  int got = GetWindowTextA(hwnd, buffer.data(), length + 1);
-  return std::string(buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  // Read straight into the string (no heap for a short text). A window
+  // procedure may claim more than it was given room for: the text ends at
+  // its terminator, inside the buffer.
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  int got = GetWindowTextA(hwnd, text.data(), length + 1);
+  const std::size_t claimed = static_cast<std::size_t>(std::clamp(got, 0, length));
+  text.resize(std::min(claimed, text.find('\0')));
+  return text;
 }
 
 HFONT controlFont(HFONT chosen) {

@@ -18,6 +18,8 @@ bool contains(std::span<const RECT> list, int x, int y);
 std::vector<RECT> disjoint(std::span<const RECT> list);
 // The parts of a disjoint list inside `r`.
 std::vector<RECT> intersect(std::span<const RECT> list, const RECT& r);
+// The same in place: `list` keeps its parts inside `r`, in order.
+void clipTo(std::vector<RECT>& list, const RECT& r);
 // The intersection of two disjoint lists; the result is disjoint.
 std::vector<RECT> intersect(std::span<const RECT> a, std::span<const RECT> b);
 // The parts of a disjoint list outside `r`.
