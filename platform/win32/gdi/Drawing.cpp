@@ -33,6 +33,11 @@ std::vector<POINT> thinPath(Painter& p, std::span<const POINT> device, bool clos
 void strokeLines(Painter& p, const POINT* points, int count, bool closed) {
   Painter::Pen pen = p.pen();
   if (!pen.visible || count < 2) return;
+  if (pen.width == 1 && count == 2 && !closed) {
+    // A lone segment never covers a pixel twice: drawn as it is walked.
+    p.strokeSegment(p.toDevice(points[0].x, points[0].y), p.toDevice(points[1].x, points[1].y), pen);
+    return;
+  }
   std::vector<POINT> device;
   device.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) device.push_back(p.toDevice(points[i].x, points[i].y));

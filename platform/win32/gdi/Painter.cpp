@@ -40,8 +40,9 @@ raster::Canvas& Painter::canvas() {
   if (!canvasReady_) {
     canvasReady_ = true;
     if (dc_->target.surface) {
-      std::vector<RECT> clip = effectiveClip(*dc_);
-      canvas_ = raster::makeCanvas(*dc_->target.surface, clip);
+      // Already disjoint and inside the surface, as makeCanvas would make it.
+      canvas_.surface = dc_->target.surface.get();
+      canvas_.clip = effectiveClip(*dc_);
     }
   }
   return canvas_;
@@ -84,6 +85,11 @@ void Painter::strokePath(std::vector<POINT> path, const Pen& pen) {
   if (!pen.visible) return;
   std::vector<POINT> pixels = shapes::unique(std::move(path));
   raster::plot(canvas(), pixels, pen.pixel, dc_->rop2);
+}
+
+void Painter::strokeSegment(POINT from, POINT to, const Pen& pen) {
+  if (!pen.visible) return;
+  raster::plotLine(canvas(), from, to, pen.pixel, dc_->rop2);
 }
 
 void Painter::strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen) {

@@ -29,12 +29,13 @@ struct Touched {
   }
 };
 
-void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop) {
+// `op` is penOp(rop, pixel), worked out once per call rather than per row.
+void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop, const PenOp& op) {
   if (rop == R2_COPYPEN) {
     std::fill(row + x0, row + x1, pixel & kMask);
     return;
   }
-  for (int x = x0; x < x1; ++x) row[x] = rop2(rop, row[x], pixel);
+  for (int x = x0; x < x1; ++x) row[x] = op(row[x]);
 }
 
 }  // namespace
@@ -97,6 +98,11 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
   return r & kMask;
 }
 
+PenOp penOp(int op, std::uint32_t pen) {
+  const std::uint32_t flip = rop2(op, 0, pen);
+  return PenOp{flip ^ rop2(op, kMask, pen), flip};
+}
+
 std::uint32_t rop3(DWORD rop, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
   unsigned table = (rop >> 16) & 0xffu;
   switch (table) {  // the common ones without the general sum
@@ -143,26 +149,63 @@ Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
 void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, int rop) {
   if (!canvas.surface) return;
   Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const POINT& p : points) {
     if (!canvas.allows(p.x, p.y)) continue;
     std::uint32_t& px = s.row(p.y)[p.x];
-    px = rop2(rop, px, pixel);
+    px = op(px);
     touched.add(RECT{p.x, p.y, p.x + 1, p.y + 1});
   }
   touched.flush(s);
 }
 
+void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
+  if (!canvas.surface || canvas.clip.empty()) return;
+  Surface& s = *canvas.surface;
+  const RECT bounds = rects::bounds(canvas.clip);
+  const bool oneRect = canvas.clip.size() == 1;
+  const PenOp op = penOp(rop, pixel);
+  bool any = false;
+  POINT firstHit{}, lastHit{};
+  for (shapes::LineWalk walk(from, to, false, &bounds); walk.remaining() > 0; walk.next()) {
+    const POINT p = walk.pixel();
+    if (oneRect) {
+      // The walk keeps to the rectangle's columns or rows; the other
+      // coordinate moves one way only, so once out after being in, it is
+      // out for good.
+      if (p.x < bounds.left || p.x >= bounds.right || p.y < bounds.top || p.y >= bounds.bottom) {
+        if (any) break;
+        continue;
+      }
+    } else if (!canvas.allows(p.x, p.y)) {
+      continue;
+    }
+    std::uint32_t& px = s.row(p.y)[p.x];
+    px = op(px);
+    if (!any) firstHit = p;
+    any = true;
+    lastHit = p;
+  }
+  // Both coordinates are monotonic along a line, so its first and last
+  // drawn pixels span all the others.
+  if (any) {
+    s.markDirty(RECT{std::min(firstHit.x, lastHit.x), std::min(firstHit.y, lastHit.y),
+                     std::max(firstHit.x, lastHit.x) + 1, std::max(firstHit.y, lastHit.y) + 1});
+  }
+}
+
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop) {
   if (!canvas.surface) return;
   Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const shapes::Span& span : spans) {
     for (const RECT& c : canvas.clip) {
       if (span.y < c.top || span.y >= c.bottom) continue;
       int x0 = std::max<int>(span.x0, c.left), x1 = std::min<int>(span.x1, c.right);
       if (x0 >= x1) continue;
-      applyRow(s.row(span.y), x0, x1, pixel, rop);
+      applyRow(s.row(span.y), x0, x1, pixel, rop, op);
       touched.add(RECT{x0, span.y, x1, span.y + 1});
     }
   }
@@ -172,11 +215,12 @@ void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
   if (!canvas.surface) return;
   Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : canvas.clip) {
     RECT part = rects::intersect(c, r);
     if (rects::empty(part)) continue;
-    for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop);
+    for (LONG y = part.top; y < part.bottom; ++y) applyRow(s.row(y), part.left, part.right, pixel, rop, op);
     touched.add(part);
   }
   touched.flush(s);

@@ -38,6 +38,11 @@ std::vector<RECT> disjoint(std::span<const RECT> list) {
   std::vector<RECT> out;
   for (const RECT& r : list) {
     if (empty(r)) continue;
+    // Most lists are disjoint already (often a single rectangle).
+    if (std::none_of(out.begin(), out.end(), [&r](const RECT& taken) { return !empty(intersect(r, taken)); })) {
+      out.push_back(r);
+      continue;
+    }
     // Keep only what the rectangles taken so far do not cover yet.
     std::vector<RECT> pieces{r};
     for (const RECT& taken : out) {

@@ -4,6 +4,7 @@
 // touch each of its pixels exactly once, which XOR drawing depends on.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,42 @@ std::vector<POINT> unique(std::vector<POINT> points);
 // pixels whose major-axis coordinate falls inside it are produced, so a line
 // of any length costs no more than the area it can reach.
 std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
+
+// The pixels of line(), in the same order, one at a time: the minor
+// coordinate is carried from step to step with a remainder, so no step
+// divides. Both coordinates change monotonically along the walk.
+class LineWalk {
+ public:
+  LineWalk(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
+
+  // Pixels still to come, the current one included.
+  std::int64_t remaining() const { return remaining_; }
+  POINT pixel() const { return xMajor_ ? POINT{major_, minor_} : POINT{minor_, major_}; }
+  void next() {
+    major_ += majorStep_;
+    // The remainder of (n - 2 i d) / 2n stays in [0, 2n); |2d| <= 2n, so
+    // one correction at most, and only toward the sign of d.
+    rem_ -= twoD_;
+    if (rem_ < 0) {
+      rem_ += twoN_;
+      ++minor_;
+    } else if (rem_ >= twoN_) {
+      rem_ -= twoN_;
+      --minor_;
+    }
+    --remaining_;
+  }
+
+ private:
+  bool xMajor_ = true;
+  std::int64_t remaining_ = 0;
+  LONG major_ = 0;
+  LONG majorStep_ = 0;
+  LONG minor_ = 0;
+  std::int64_t rem_ = 0;
+  std::int64_t twoN_ = 0;
+  std::int64_t twoD_ = 0;
+};
 
 // Ellipses and arcs wider or taller than this are not traced (nothing real
 // is that large, and the cost would follow the size).

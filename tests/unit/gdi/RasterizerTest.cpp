@@ -62,6 +62,19 @@ TEST(RasterOps, TernaryOperationsFollowTheirIndex) {
   EXPECT_FALSE(rop3UsesPattern(WHITENESS));
 }
 
+TEST(RasterOps, PenOpIsTheOperationForEveryDestination) {
+  const std::uint32_t pens[] = {0x000000, 0xffffff, 0x12ab34, 0x808080, 0xff00ff00};
+  const std::uint32_t dsts[] = {0x000000, 0xffffff, 0x0f0f0f, 0x5a3cc3, 0xff123456, 0x00ff00};
+  for (int op = 0; op <= R2_WHITE + 1; ++op) {
+    for (std::uint32_t pen : pens) {
+      const PenOp f = penOp(op, pen);
+      for (std::uint32_t d : dsts) {
+        EXPECT_EQ(f(d), rop2(op, d, pen)) << "op " << op << " dst " << std::hex << d << " pen " << pen;
+      }
+    }
+  }
+}
+
 class CanvasTest : public ::testing::Test {
  protected:
   Surface surface{20, 10, 0x111111};
@@ -112,6 +125,57 @@ TEST_F(CanvasTest, PlotAndSpansHonourTheClipAndMarkOnlyWhatChanged) {
   fillRect(none, RECT{0, 0, 20, 10}, 0, R2_WHITE);
   EXPECT_EQ(surface.at(5, 5), 0x111111u);
   EXPECT_TRUE(surface.dirty().empty());
+}
+
+// A surface whose every pixel differs from its neighbours, so that a pixel
+// drawn twice, missed or misplaced shows.
+Surface patterned(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.row(y)[x] = static_cast<std::uint32_t>(x * 0x010305 + y * 0x0a0703) & 0xffffffu;
+  }
+  return s;
+}
+
+TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
+  // Against plotting the line's pixel list: segments in every direction,
+  // inside, across and beyond the surface, some with far ends; one clip
+  // rectangle, several with gaps between them, none; operations that
+  // show a double or a missed pixel.
+  const std::vector<std::vector<RECT>> clips = {{{0, 0, 40, 30}},
+                                                {{5, 3, 31, 22}},
+                                                {{0, 0, 12, 30}, {20, 0, 40, 9}, {20, 15, 33, 30}},
+                                                {{3, 4, 9, 6}, {9, 4, 30, 29}},
+                                                {}};
+  const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MERGEPENNOT, R2_NOT};
+  std::uint64_t state = 11;
+  auto next = [&state](int lo, int hi) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int k = 0; k < 1500; ++k) {
+    const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
+    POINT from{next(-15, 55), next(-15, 45)}, to{next(-15, 55), next(-15, 45)};
+    if (k % 10 == 0) to = POINT{next(-1, 1) * (1 << 30), next(-1, 1) * 1000000};
+    const int op = ops[static_cast<std::size_t>(k / 7) % std::size(ops)];
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff));
+    Surface walked = patterned(40, 30), listed = patterned(40, 30);
+    Canvas a = makeCanvas(walked, clip), b = makeCanvas(listed, clip);
+    plotLine(a, from, to, pen, op);
+    const RECT reach{-2, -2, 42, 32};  // a far end needs a limit to keep the list short
+    plot(b, shapes::line(from, to, false, &reach), pen, op);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(walked.row(y)[x], listed.row(y)[x])
+            << "pixel " << x << "," << y << " of " << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+      }
+    }
+    ASSERT_EQ(walked.dirty().size(), listed.dirty().size());
+    for (std::size_t i = 0; i < walked.dirty().size(); ++i) {
+      const RECT &p = walked.dirty()[i], &q = listed.dirty()[i];
+      ASSERT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
+    }
+  }
 }
 
 }  // namespace
