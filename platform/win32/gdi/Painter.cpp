@@ -105,4 +105,11 @@ void Painter::fillSpans(const std::vector<shapes::Span>& spans, const Brush& bru
   raster::fillSpans(canvas(), spans, brush.pixel, dc_->rop2);
 }
 
+void Painter::fillAndStrokeRows(LONG left, LONG top, std::span<const std::uint64_t> rows, const Brush& brush,
+                                const Pen& pen) {
+  if (!brush.visible && !pen.visible) return;
+  raster::fillAndPlotRows(canvas(), left, top, rows, brush.visible ? &brush.pixel : nullptr,
+                          pen.visible ? &pen.pixel : nullptr, dc_->rop2);
+}
+
 }  // namespace dlr::gdi

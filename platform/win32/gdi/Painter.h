@@ -57,6 +57,10 @@ class Painter {
   // see shapes::widePath), each covered pixel once.
   void strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen);
   void fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush);
+  // A shape as rows of bits (see raster::fillAndPlotRows): filled with the
+  // brush between its outermost bits, then its bits drawn with a one-pixel
+  // pen, each part only if visible.
+  void fillAndStrokeRows(LONG left, LONG top, std::span<const std::uint64_t> rows, const Brush& brush, const Pen& pen);
 
  private:
   GdiState* gdi_ = nullptr;

@@ -1,6 +1,7 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "dlr/gdi/RectList.h"
 
@@ -164,28 +165,42 @@ void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop
   if (!canvas.surface || canvas.clip.empty()) return;
   Surface& s = *canvas.surface;
   const RECT bounds = rects::bounds(canvas.clip);
-  const bool oneRect = canvas.clip.size() == 1;
   const PenOp op = penOp(rop, pixel);
+  const shapes::LineWalk start(from, to, false, &bounds);
+  // A copy whose address is never taken, so that its state can live in
+  // registers while pixels are written.
+  shapes::LineWalk walk = start;
   bool any = false;
   POINT firstHit{}, lastHit{};
-  for (shapes::LineWalk walk(from, to, false, &bounds); walk.remaining() > 0; walk.next()) {
-    const POINT p = walk.pixel();
-    if (oneRect) {
-      // The walk keeps to the rectangle's columns or rows; the other
-      // coordinate moves one way only, so once out after being in, it is
-      // out for good.
-      if (p.x < bounds.left || p.x >= bounds.right || p.y < bounds.top || p.y >= bounds.bottom) {
-        if (any) break;
-        continue;
+  if (canvas.clip.size() == 1) {
+    // The walk keeps to the rectangle's columns or rows; the other
+    // coordinate moves one way only, so the pixels inside are one run.
+    const bool xMajor = walk.xMajor();
+    const LONG lo = xMajor ? bounds.top : bounds.left, hi = xMajor ? bounds.bottom : bounds.right;
+    auto inside = [&](const POINT& p) {
+      const LONG minor = xMajor ? p.y : p.x;
+      return minor >= lo && minor < hi;
+    };
+    while (walk.remaining() > 0 && !inside(walk.pixel())) walk.next();
+    if (walk.remaining() > 0) {
+      any = true;
+      firstHit = walk.pixel();
+      for (; walk.remaining() > 0 && inside(walk.pixel()); walk.next()) {
+        lastHit = walk.pixel();
+        std::uint32_t& px = s.row(lastHit.y)[lastHit.x];
+        px = op(px);
       }
-    } else if (!canvas.allows(p.x, p.y)) {
-      continue;
     }
-    std::uint32_t& px = s.row(p.y)[p.x];
-    px = op(px);
-    if (!any) firstHit = p;
-    any = true;
-    lastHit = p;
+  } else {
+    for (; walk.remaining() > 0; walk.next()) {
+      const POINT p = walk.pixel();
+      if (!canvas.allows(p.x, p.y)) continue;
+      std::uint32_t& px = s.row(p.y)[p.x];
+      px = op(px);
+      if (!any) firstHit = p;
+      any = true;
+      lastHit = p;
+    }
   }
   // Both coordinates are monotonic along a line, so its first and last
   // drawn pixels span all the others.
@@ -193,6 +208,48 @@ void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop
     s.markDirty(RECT{std::min(firstHit.x, lastHit.x), std::min(firstHit.y, lastHit.y),
                      std::max(firstHit.x, lastHit.x) + 1, std::max(firstHit.y, lastHit.y) + 1});
   }
+}
+
+void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
+                     const std::uint32_t* fill, const std::uint32_t* pen, int rop) {
+  if (!canvas.surface || (!fill && !pen)) return;
+  Surface& s = *canvas.surface;
+  const PenOp fillOp = penOp(rop, fill ? *fill : 0), penOpOf = penOp(rop, pen ? *pen : 0);
+  Touched filled, plotted;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r] == 0) continue;
+    const LONG y = top + static_cast<LONG>(r);
+    // Rows are independent, so filling and then plotting row by row gives
+    // what filling everything and then plotting everything gives.
+    if (fill) {
+      const LONG x0 = left + std::countr_zero(rows[r]), x1 = left + 64 - std::countl_zero(rows[r]);
+      for (const RECT& c : canvas.clip) {
+        if (y < c.top || y >= c.bottom) continue;
+        const LONG a = std::max(x0, c.left), b = std::min(x1, c.right);
+        if (a >= b) continue;
+        applyRow(s.row(y), a, b, *fill, rop, fillOp);
+        filled.add(RECT{a, y, b, y + 1});
+      }
+    }
+    if (pen) {
+      for (const RECT& c : canvas.clip) {
+        if (y < c.top || y >= c.bottom) continue;
+        // The bits of the clip rectangle's columns.
+        const std::int64_t lo = std::clamp<std::int64_t>(std::int64_t{c.left} - left, 0, 64);
+        const std::int64_t hi = std::clamp<std::int64_t>(std::int64_t{c.right} - left, 0, 64);
+        if (lo >= hi) continue;
+        const std::uint64_t below = hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+        std::uint32_t* row = s.row(y);
+        for (std::uint64_t bits = rows[r] & below & ~((std::uint64_t{1} << lo) - 1); bits != 0; bits &= bits - 1) {
+          const LONG x = left + std::countr_zero(bits);
+          row[x] = penOpOf(row[x]);
+          plotted.add(RECT{x, y, x + 1, y + 1});
+        }
+      }
+    }
+  }
+  filled.flush(s);
+  plotted.flush(s);
 }
 
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop) {

@@ -50,6 +50,13 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
 // The pixels of shapes::line(from, to, false) that fall inside the canvas:
 // one segment of a one-pixel pen, which covers no pixel twice.
 void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop);
+// A shape as rows of bits, bit i of rows[r] standing for pixel (left + i,
+// top + r): with `fill`, every row from its lowest to its highest bit, then
+// with `pen` every bit, both under `rop`. The same pixels, and the same
+// dirty marks, as fillSpans of the rows between an outline followed by
+// plot of the outline.
+void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
+                     const std::uint32_t* fill, const std::uint32_t* pen, int rop);
 // Spans must not overlap each other.
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop);
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop);

@@ -136,11 +136,28 @@ void traceEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::
   }
 }
 
-// Boxes up to this size are traced into a bit per pixel, which puts the
-// outline in row order without sorting it.
-constexpr std::int64_t kBitmapExtent = 64;
-
 }  // namespace
+
+int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]) {
+  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
+  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
+  if (right < left || bottom < top) return 0;
+  if (right - left >= kSmallEllipseExtent || bottom - top >= kSmallEllipseExtent) return 0;
+  // A bit per pixel puts the outline in row order without sorting it.
+  std::uint64_t bits[kSmallEllipseExtent] = {};
+  bool inside = true;  // the trace keeps to its box; checked all the same
+  traceEllipse(left, top, right, bottom, [&](std::int64_t x, std::int64_t y) {
+    if (x < left || x > right || y < top || y > bottom) {
+      inside = false;
+      return;
+    }
+    bits[y - top] |= std::uint64_t{1} << (x - left);
+  });
+  if (!inside) return 0;
+  const int count = static_cast<int>(bottom - top + 1);
+  std::copy_n(bits, count, rows);
+  return count;
+}
 
 std::vector<POINT> ellipseOutline(const RECT& box) {
   std::vector<POINT> out;
@@ -149,27 +166,17 @@ std::vector<POINT> ellipseOutline(const RECT& box) {
   if (right < left || bottom < top) return out;
   if (right - left >= kMaxEllipseExtent || bottom - top >= kMaxEllipseExtent) return out;
 
-  if (right - left < kBitmapExtent && bottom - top < kBitmapExtent) {
-    std::uint64_t rows[kBitmapExtent] = {};
-    bool inside = true;  // the trace keeps to its box; checked all the same
-    traceEllipse(left, top, right, bottom, [&](std::int64_t x, std::int64_t y) {
-      if (x < left || x > right || y < top || y > bottom) {
-        inside = false;
-        return;
+  std::uint64_t rows[kSmallEllipseExtent];
+  if (int count = smallEllipseRows(box, rows)) {
+    std::size_t pixels = 0;
+    for (int r = 0; r < count; ++r) pixels += static_cast<std::size_t>(std::popcount(rows[r]));
+    out.reserve(pixels);
+    for (int r = 0; r < count; ++r) {
+      for (std::uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+        out.push_back(POINT{static_cast<LONG>(left + std::countr_zero(bits)), static_cast<LONG>(top + r)});
       }
-      rows[y - top] |= std::uint64_t{1} << (x - left);
-    });
-    if (inside) {
-      std::size_t count = 0;
-      for (std::int64_t r = 0; r <= bottom - top; ++r) count += static_cast<std::size_t>(std::popcount(rows[r]));
-      out.reserve(count);
-      for (std::int64_t r = 0; r <= bottom - top; ++r) {
-        for (std::uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
-          out.push_back(POINT{static_cast<LONG>(left + std::countr_zero(bits)), static_cast<LONG>(top + r)});
-        }
-      }
-      return out;
     }
+    return out;
   }
   traceEllipse(left, top, right, bottom, [&out](std::int64_t x, std::int64_t y) {
     out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});

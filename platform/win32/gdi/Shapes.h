@@ -37,6 +37,8 @@ class LineWalk {
  public:
   LineWalk(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
 
+  // Whether x is the coordinate that steps by one each pixel.
+  bool xMajor() const { return xMajor_; }
   // Pixels still to come, the current one included.
   std::int64_t remaining() const { return remaining_; }
   POINT pixel() const { return xMajor_ ? POINT{major_, minor_} : POINT{minor_, major_}; }
@@ -76,6 +78,15 @@ constexpr int kMaxEllipseExtent = 1 << 15;
 // empty when the box has no area or is too large. The box may be given in
 // any corner order.
 std::vector<POINT> ellipseOutline(const RECT& box);
+
+// Boxes up to this wide and tall also have their outline as rows of bits.
+constexpr int kSmallEllipseExtent = 64;
+
+// The pixels of ellipseOutline(box) as rows of bits, for a box no wider or
+// taller than kSmallEllipseExtent: bit i of rows[r] is pixel (left + i,
+// top + r) of the box with its corners in order. Returns the number of
+// rows, or 0 (rows left as they were) for an empty or larger box.
+int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]);
 
 // Every row of a closed outline, from its leftmost to its rightmost pixel.
 std::vector<Span> rowsBetween(std::span<const POINT> outline);

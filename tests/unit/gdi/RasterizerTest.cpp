@@ -1,6 +1,8 @@
 // Raster operations and clipped writes on a bare surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "Rasterizer.h"
@@ -176,6 +178,58 @@ TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
       ASSERT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
     }
   }
+}
+
+bool sameSurface(const Surface& a, const Surface& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
+  }
+  if (a.dirty().size() != b.dirty().size()) return false;
+  for (std::size_t i = 0; i < a.dirty().size(); ++i) {
+    const RECT &p = a.dirty()[i], &q = b.dirty()[i];
+    if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return false;
+  }
+  return true;
+}
+
+TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
+  // Small ellipses inside, across and outside the surface, against the
+  // outline's rows filled and then its pixels plotted; each with a fill
+  // and a pen, only one of them, or neither.
+  const std::vector<std::vector<RECT>> clips = {
+      {{0, 0, 40, 30}}, {{0, 0, 12, 30}, {20, 0, 40, 9}, {20, 15, 33, 30}}, {{3, 4, 9, 6}, {9, 4, 30, 29}}, {}};
+  const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MASKPEN};
+  std::uint64_t state = 5;
+  auto next = [&state](int lo, int hi) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int k = 0; k < 1200; ++k) {
+    const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
+    // Every fifth one as wide as the rows go, its last column on the surface.
+    const bool wide = k % 5 == 0;
+    const LONG l = wide ? next(-30, -20) : next(-20, 45), t = next(-20, 35);
+    const RECT box{l, t, l + (wide ? next(60, shapes::kSmallEllipseExtent) : next(1, 12)), t + next(1, 12)};
+    const int op = ops[static_cast<std::size_t>(k / 4) % std::size(ops)];
+    const std::uint32_t brush = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const bool withFill = k % 7 != 3, withPen = k % 11 != 5;
+    std::uint64_t rows[shapes::kSmallEllipseExtent];
+    const int count = shapes::smallEllipseRows(box, rows);
+    ASSERT_EQ(count, box.bottom - box.top);
+    Surface fast = patterned(40, 30), general = patterned(40, 30);
+    Canvas a = makeCanvas(fast, clip), b = makeCanvas(general, clip);
+    fillAndPlotRows(a, box.left, box.top, std::span<const std::uint64_t>(rows, static_cast<std::size_t>(count)),
+                    withFill ? &brush : nullptr, withPen ? &pen : nullptr, op);
+    const std::vector<POINT> outline = shapes::ellipseOutline(box);
+    if (withFill) fillSpans(b, shapes::rowsBetween(outline), brush, op);
+    if (withPen) plot(b, outline, pen, op);
+    ASSERT_TRUE(sameSurface(fast, general))
+        << "box " << box.left << "," << box.top << " " << box.right << "," << box.bottom << " op " << op;
+  }
+  std::uint64_t rows[shapes::kSmallEllipseExtent];
+  EXPECT_EQ(shapes::smallEllipseRows(RECT{0, 0, shapes::kSmallEllipseExtent + 1, 4}, rows), 0);
+  EXPECT_EQ(shapes::smallEllipseRows(RECT{5, 5, 5, 9}, rows), 0);
 }
 
 }  // namespace
