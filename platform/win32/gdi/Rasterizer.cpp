@@ -32,11 +32,32 @@ struct Touched {
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
 void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop, const PenOp& op) {
+  std::uint32_t* p = row + x0;
+  std::uint32_t* const end = row + x1;
+  // Eight at a time, which the compiler turns into wide stores; a plain
+  // fill loop stays one pixel a step.
   if (rop == R2_COPYPEN) {
-    std::fill(row + x0, row + x1, pixel & kMask);
+    const std::uint32_t v = pixel & kMask;
+    for (; end - p >= 8; p += 8) {
+      p[0] = v;
+      p[1] = v;
+      p[2] = v;
+      p[3] = v;
+      p[4] = v;
+      p[5] = v;
+      p[6] = v;
+      p[7] = v;
+    }
+    for (; p < end; ++p) *p = v;
     return;
   }
-  for (int x = x0; x < x1; ++x) row[x] = op(row[x]);
+  for (; end - p >= 4; p += 4) {
+    p[0] = op(p[0]);
+    p[1] = op(p[1]);
+    p[2] = op(p[2]);
+    p[3] = op(p[3]);
+  }
+  for (; p < end; ++p) *p = op(*p);
 }
 
 }  // namespace

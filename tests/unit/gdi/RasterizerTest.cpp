@@ -180,6 +180,28 @@ TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
   }
 }
 
+TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
+  // Rows are filled several pixels at a time: every length and offset
+  // around that step, under a copy and under operations on the destination.
+  for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
+    for (int x0 = 0; x0 < 9; ++x0) {
+      for (int width = 0; width <= 21; ++width) {
+        Surface s = patterned(40, 3);
+        const Surface before = patterned(40, 3);
+        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 40, 3}});
+        fillRect(c, RECT{x0, 1, x0 + width, 2}, 0x3c5a96, op);
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < 40; ++x) {
+            const bool in = y == 1 && x >= x0 && x < x0 + width;
+            ASSERT_EQ(s.row(y)[x], in ? rop2(op, before.row(y)[x], 0x3c5a96) : before.row(y)[x])
+                << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 bool sameSurface(const Surface& a, const Surface& b) {
   for (int y = 0; y < a.height(); ++y) {
     if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
