@@ -105,7 +105,9 @@ DeviceContext* lookupDC(HDC hdc) {
 std::vector<RECT> effectiveClip(const DeviceContext& dc) {
   if (!dc.target.surface) return {};
   RECT whole{0, 0, dc.target.surface->width(), dc.target.surface->height()};
-  std::vector<RECT> base = rects::intersect(rects::disjoint(dc.target.clip), whole);
+  // One rectangle (the usual case) is disjoint as it stands.
+  std::vector<RECT> base = dc.target.clip.size() == 1 ? rects::intersect(dc.target.clip, whole)
+                                                      : rects::intersect(rects::disjoint(dc.target.clip), whole);
   if (!dc.clipNarrowed) return base;
   return rects::intersect(base, rects::disjoint(dc.clip));
 }
