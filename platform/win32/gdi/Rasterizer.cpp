@@ -206,11 +206,33 @@ void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop
     if (walk.remaining() > 0) {
       any = true;
       firstHit = walk.pixel();
-      for (; walk.remaining() > 0 && inside(walk.pixel()); walk.next()) {
-        lastHit = walk.pixel();
-        std::uint32_t& px = s.row(lastHit.y)[lastHit.x];
-        px = op(px);
+      // Along the run, a pointer that moves with the walk.
+      const std::ptrdiff_t stride = s.width();
+      const std::ptrdiff_t majorDelta = xMajor ? walk.majorStep() : walk.majorStep() * stride;
+      const std::ptrdiff_t minorDelta = xMajor ? stride : 1;
+      std::uint32_t* px = s.row(firstHit.y) + firstHit.x;
+      LONG minor = xMajor ? firstHit.y : firstHit.x;
+      std::int64_t drawn = 0;
+      for (;;) {
+        *px = op(*px);
+        ++drawn;
+        if (walk.remaining() == 1) break;
+        // The pointer only ever moves to a pixel that is drawn.
+        const int turn = walk.next();
+        if (turn > 0) {
+          if (++minor >= hi) break;
+          px += majorDelta + minorDelta;
+        } else if (turn < 0) {
+          if (--minor < lo) break;
+          px += majorDelta - minorDelta;
+        } else {
+          px += majorDelta;
+        }
       }
+      const std::int64_t lastMajor = std::int64_t{xMajor ? firstHit.x : firstHit.y} + (drawn - 1) * walk.majorStep();
+      const LONG lastMinor = std::clamp(minor, lo, hi - 1);
+      lastHit =
+          xMajor ? POINT{static_cast<LONG>(lastMajor), lastMinor} : POINT{lastMinor, static_cast<LONG>(lastMajor)};
     }
   } else {
     for (; walk.remaining() > 0; walk.next()) {

@@ -42,19 +42,27 @@ class LineWalk {
   // Pixels still to come, the current one included.
   std::int64_t remaining() const { return remaining_; }
   POINT pixel() const { return xMajor_ ? POINT{major_, minor_} : POINT{minor_, major_}; }
-  void next() {
+  // The change of the major coordinate at each step: 1 or -1.
+  LONG majorStep() const { return majorStep_; }
+  // Moves to the next pixel; returns the change of the minor coordinate
+  // (-1, 0 or 1).
+  int next() {
     major_ += majorStep_;
     // The remainder of (n - 2 i d) / 2n stays in [0, 2n); |2d| <= 2n, so
     // one correction at most, and only toward the sign of d.
     rem_ -= twoD_;
+    --remaining_;
     if (rem_ < 0) {
       rem_ += twoN_;
       ++minor_;
-    } else if (rem_ >= twoN_) {
+      return 1;
+    }
+    if (rem_ >= twoN_) {
       rem_ -= twoN_;
       --minor_;
+      return -1;
     }
-    --remaining_;
+    return 0;
   }
 
  private:
