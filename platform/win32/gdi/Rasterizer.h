@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include <win32/gdi.h>
 #include "Shapes.h"
 #include "dlr/gdi/Surface.h"
+#include <win32/gdi.h>
 
 namespace dlr::gdi::raster {
 
