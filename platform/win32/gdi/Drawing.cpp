@@ -1,5 +1,6 @@
 // Lines, shapes and single pixels.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::vector<POINT> thinPath(Painter& p, std::span<const POINT> device, bool clos
 void strokeLines(Painter& p, const POINT* points, int count, bool closed) {
   Painter::Pen pen = p.pen();
   if (!pen.visible || count < 2) return;
+  if (pen.width == 1 && count == 2 && !closed) {
+    // A lone segment never covers a pixel twice: drawn as it is walked.
+    p.strokeSegment(p.toDevice(points[0].x, points[0].y), p.toDevice(points[1].x, points[1].y), pen);
+    return;
+  }
   std::vector<POINT> device;
   device.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) device.push_back(p.toDevice(points[i].x, points[i].y));
@@ -122,12 +128,22 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (!p.ok()) return FALSE;
   RECT box = Painter::normalized(p.toDevice(RECT{left, top, right, bottom}));
   if (rects::empty(box)) return TRUE;
+  Painter::Pen pen = p.pen();
+  std::uint64_t rows[shapes::kSmallEllipseExtent];
+  if (pen.width == 1) {
+    // A small one (the hub of a dial) straight from its rows of bits.
+    if (int count = shapes::smallEllipseRows(box, rows)) {
+      p.fillAndStrokeRows(box.left, box.top, std::span<const std::uint64_t>(rows, static_cast<std::size_t>(count)),
+                          p.brush(), pen);
+      return TRUE;
+    }
+  }
   std::vector<POINT> outline = shapes::ellipseOutline(box);
   if (outline.empty()) return FALSE;  // too large to trace
   // The brush covers the whole shape, outline rows included; the pen then
   // draws over it, a wide one round the outline in order.
   p.fillSpans(shapes::rowsBetween(outline), p.brush());
-  if (p.pen().width > 1) {
+  if (pen.width > 1) {
     POINT corner{box.right, box.top};  // any one ray: the whole ellipse
     outline = shapes::arc(box, corner, corner);
   }

@@ -87,6 +87,11 @@ void Painter::strokePath(std::vector<POINT> path, const Pen& pen) {
   raster::plot(canvas(), pixels, pen.pixel, dc_->rop2);
 }
 
+void Painter::strokeSegment(POINT from, POINT to, const Pen& pen) {
+  if (!pen.visible) return;
+  raster::plotLine(canvas(), from, to, pen.pixel, dc_->rop2);
+}
+
 void Painter::strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen) {
   if (!pen.visible) return;
   // Only what lands on the canvas is worked out, so a huge pen or a far-off
@@ -98,6 +103,13 @@ void Painter::strokeWide(std::span<const POINT> vertices, bool closed, const Pen
 void Painter::fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush) {
   if (!brush.visible) return;
   raster::fillSpans(canvas(), spans, brush.pixel, dc_->rop2);
+}
+
+void Painter::fillAndStrokeRows(LONG left, LONG top, std::span<const std::uint64_t> rows, const Brush& brush,
+                                const Pen& pen) {
+  if (!brush.visible && !pen.visible) return;
+  raster::fillAndPlotRows(canvas(), left, top, rows, brush.visible ? &brush.pixel : nullptr,
+                          pen.visible ? &pen.pixel : nullptr, dc_->rop2);
 }
 
 }  // namespace dlr::gdi

@@ -50,10 +50,17 @@ class Painter {
   // Draws the pixels of a one-pixel pen's path (surface coordinates) under
   // the DC's raster operation, each pixel once.
   void strokePath(std::vector<POINT> path, const Pen& pen);
+  // One segment of a one-pixel pen, from `from` up to but without `to`
+  // (surface coordinates), under the DC's raster operation.
+  void strokeSegment(POINT from, POINT to, const Pen& pen);
   // Draws a wide pen along a path through `vertices` (surface coordinates;
   // see shapes::widePath), each covered pixel once.
   void strokeWide(std::span<const POINT> vertices, bool closed, const Pen& pen);
   void fillSpans(const std::vector<shapes::Span>& spans, const Brush& brush);
+  // A shape as rows of bits (see raster::fillAndPlotRows): filled with the
+  // brush between its outermost bits, then its bits drawn with a one-pixel
+  // pen, each part only if visible.
+  void fillAndStrokeRows(LONG left, LONG top, std::span<const std::uint64_t> rows, const Brush& brush, const Pen& pen);
 
  private:
   GdiState* gdi_ = nullptr;

@@ -1,6 +1,7 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -49,12 +50,21 @@ void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
   for (; p < end; ++p) *p = pixel;
 }
 
-void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop) {
+// `op` is penOp(rop, pixel), worked out once per call rather than per row.
+void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop, const PenOp& op) {
   if (rop == R2_COPYPEN) {
     fillRow(row, x0, x1, pixel & kMask);
     return;
   }
-  for (int x = x0; x < x1; ++x) row[x] = rop2(rop, row[x], pixel);
+  std::uint32_t* p = row + x0;
+  std::uint32_t* const end = row + x1;
+  for (; end - p >= 4; p += 4) {
+    p[0] = op(p[0]);
+    p[1] = op(p[1]);
+    p[2] = op(p[2]);
+    p[3] = op(p[3]);
+  }
+  for (; p < end; ++p) *p = op(*p);
 }
 
 }  // namespace
@@ -117,6 +127,11 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
   return r & kMask;
 }
 
+PenOp penOp(int op, std::uint32_t pen) {
+  const std::uint32_t flip = rop2(op, 0, pen);
+  return PenOp{flip ^ rop2(op, kMask, pen), flip};
+}
+
 std::uint32_t rop3(DWORD rop, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
   unsigned table = (rop >> 16) & 0xffu;
   switch (table) {  // the common ones without the general sum
@@ -164,26 +179,141 @@ Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
 void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, int rop) {
   if (!canvas.surface) return;
   Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const POINT& p : points) {
     if (!canvas.allows(p.x, p.y)) continue;
     std::uint32_t& px = s.row(p.y)[p.x];
-    px = rop2(rop, px, pixel);
+    px = op(px);
     touched.add(RECT{p.x, p.y, p.x + 1, p.y + 1});
   }
   touched.flush(s);
 }
 
+void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
+  if (!canvas.surface || canvas.clip.empty()) return;
+  Surface& s = *canvas.surface;
+  const RECT bounds = rects::bounds(canvas.clip);
+  const PenOp op = penOp(rop, pixel);
+  const shapes::LineWalk start(from, to, false, &bounds);
+  // A copy whose address is never taken, so that its state can live in
+  // registers while pixels are written.
+  shapes::LineWalk walk = start;
+  bool any = false;
+  POINT firstHit{}, lastHit{};
+  if (canvas.clip.size() == 1) {
+    // The walk keeps to the rectangle's columns or rows; the other
+    // coordinate moves one way only, so the pixels inside are one run.
+    const bool xMajor = walk.xMajor();
+    const LONG lo = xMajor ? bounds.top : bounds.left, hi = xMajor ? bounds.bottom : bounds.right;
+    auto inside = [&](const POINT& p) {
+      const LONG minor = xMajor ? p.y : p.x;
+      return minor >= lo && minor < hi;
+    };
+    while (walk.remaining() > 0 && !inside(walk.pixel())) walk.next();
+    if (walk.remaining() > 0) {
+      any = true;
+      firstHit = walk.pixel();
+      // Along the run, a pointer that moves with the walk.
+      const std::ptrdiff_t stride = s.width();
+      const std::ptrdiff_t majorDelta = xMajor ? walk.majorStep() : walk.majorStep() * stride;
+      const std::ptrdiff_t minorDelta = xMajor ? stride : 1;
+      std::uint32_t* px = s.row(firstHit.y) + firstHit.x;
+      LONG minor = xMajor ? firstHit.y : firstHit.x;
+      std::int64_t drawn = 0;
+      for (;;) {
+        *px = op(*px);
+        ++drawn;
+        if (walk.remaining() == 1) break;
+        // The pointer only ever moves to a pixel that is drawn.
+        const int turn = walk.next();
+        if (turn > 0) {
+          if (++minor >= hi) break;
+          px += majorDelta + minorDelta;
+        } else if (turn < 0) {
+          if (--minor < lo) break;
+          px += majorDelta - minorDelta;
+        } else {
+          px += majorDelta;
+        }
+      }
+      const std::int64_t lastMajor = std::int64_t{xMajor ? firstHit.x : firstHit.y} + (drawn - 1) * walk.majorStep();
+      const LONG lastMinor = std::clamp(minor, lo, hi - 1);
+      lastHit =
+          xMajor ? POINT{static_cast<LONG>(lastMajor), lastMinor} : POINT{lastMinor, static_cast<LONG>(lastMajor)};
+    }
+  } else {
+    for (; walk.remaining() > 0; walk.next()) {
+      const POINT p = walk.pixel();
+      if (!canvas.allows(p.x, p.y)) continue;
+      std::uint32_t& px = s.row(p.y)[p.x];
+      px = op(px);
+      if (!any) firstHit = p;
+      any = true;
+      lastHit = p;
+    }
+  }
+  // Both coordinates are monotonic along a line, so its first and last
+  // drawn pixels span all the others.
+  if (any) {
+    s.markDirty(RECT{std::min(firstHit.x, lastHit.x), std::min(firstHit.y, lastHit.y),
+                     std::max(firstHit.x, lastHit.x) + 1, std::max(firstHit.y, lastHit.y) + 1});
+  }
+}
+
+void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
+                     const std::uint32_t* fill, const std::uint32_t* pen, int rop) {
+  if (!canvas.surface || (!fill && !pen)) return;
+  Surface& s = *canvas.surface;
+  const PenOp fillOp = penOp(rop, fill ? *fill : 0), penOpOf = penOp(rop, pen ? *pen : 0);
+  Touched filled, plotted;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r] == 0) continue;
+    const LONG y = top + static_cast<LONG>(r);
+    // Rows are independent, so filling and then plotting row by row gives
+    // what filling everything and then plotting everything gives.
+    if (fill) {
+      const LONG x0 = left + std::countr_zero(rows[r]), x1 = left + 64 - std::countl_zero(rows[r]);
+      for (const RECT& c : canvas.clip) {
+        if (y < c.top || y >= c.bottom) continue;
+        const LONG a = std::max(x0, c.left), b = std::min(x1, c.right);
+        if (a >= b) continue;
+        applyRow(s.row(y), a, b, *fill, rop, fillOp);
+        filled.add(RECT{a, y, b, y + 1});
+      }
+    }
+    if (pen) {
+      for (const RECT& c : canvas.clip) {
+        if (y < c.top || y >= c.bottom) continue;
+        // The bits of the clip rectangle's columns.
+        const std::int64_t lo = std::clamp<std::int64_t>(std::int64_t{c.left} - left, 0, 64);
+        const std::int64_t hi = std::clamp<std::int64_t>(std::int64_t{c.right} - left, 0, 64);
+        if (lo >= hi) continue;
+        const std::uint64_t below = hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+        std::uint32_t* row = s.row(y);
+        for (std::uint64_t bits = rows[r] & below & ~((std::uint64_t{1} << lo) - 1); bits != 0; bits &= bits - 1) {
+          const LONG x = left + std::countr_zero(bits);
+          row[x] = penOpOf(row[x]);
+          plotted.add(RECT{x, y, x + 1, y + 1});
+        }
+      }
+    }
+  }
+  filled.flush(s);
+  plotted.flush(s);
+}
+
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop) {
   if (!canvas.surface) return;
   Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const shapes::Span& span : spans) {
     for (const RECT& c : canvas.clip) {
       if (span.y < c.top || span.y >= c.bottom) continue;
       int x0 = std::max<int>(span.x0, c.left), x1 = std::min<int>(span.x1, c.right);
       if (x0 >= x1) continue;
-      applyRow(s.row(span.y), x0, x1, pixel, rop);
+      applyRow(s.row(span.y), x0, x1, pixel, rop, op);
       touched.add(RECT{x0, span.y, x1, span.y + 1});
     }
   }
@@ -195,6 +325,7 @@ void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
 }
 
 void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
+  const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : clip) {
     RECT part = rects::intersect(c, r);
@@ -211,7 +342,7 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
         for (LONG x = part.left; x < part.right; ++x) row[x] = value;
       }
     } else {
-      for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop);
+      for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop, op);
     }
     touched.add(part);
   }

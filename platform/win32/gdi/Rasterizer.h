@@ -16,6 +16,18 @@ namespace dlr::gdi::raster {
 // The sixteen binary raster operations (R2_BLACK .. R2_WHITE) on 0x00RRGGBB
 // values; an unknown operation leaves `dst`.
 std::uint32_t rop2(int op, std::uint32_t dst, std::uint32_t pen);
+// A binary raster operation with its pen fixed, as a mask of the
+// destination bits that pass and the bits that then flip: each bit of the
+// result is 0, 1, the destination's or its inverse, so this is exactly
+// rop2(op, dst, pen) for every dst, at two instructions a pixel.
+struct PenOp {
+  std::uint32_t keep = 0;
+  std::uint32_t flip = 0;
+
+  std::uint32_t operator()(std::uint32_t dst) const { return (dst & keep) ^ flip; }
+};
+PenOp penOp(int op, std::uint32_t pen);
+
 // Any ternary raster operation (its index in bits 16..23) of pattern, source
 // and destination.
 std::uint32_t rop3(DWORD rop, std::uint32_t dst, std::uint32_t src, std::uint32_t pat);
@@ -35,6 +47,16 @@ Canvas makeCanvas(Surface& surface, std::span<const RECT> clip);
 
 // Each point once (the caller passes unique points, see shapes::unique).
 void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, int rop);
+// The pixels of shapes::line(from, to, false) that fall inside the canvas:
+// one segment of a one-pixel pen, which covers no pixel twice.
+void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop);
+// A shape as rows of bits, bit i of rows[r] standing for pixel (left + i,
+// top + r): with `fill`, every row from its lowest to its highest bit, then
+// with `pen` every bit, both under `rop`. The same pixels, and the same
+// dirty marks, as fillSpans of the rows between an outline followed by
+// plot of the outline.
+void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
+                     const std::uint32_t* fill, const std::uint32_t* pen, int rop);
 // Spans must not overlap each other.
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop);
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop);

@@ -1,6 +1,7 @@
 #include "Shapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,13 +21,13 @@ Wide floorDiv(Wide p, Wide q) {
   return (p % q != 0 && ((p < 0) != (q < 0))) ? d - 1 : d;
 }
 
-// n / d (d > 0) rounded to the nearest integer, a tie to the smaller one:
-// ceil(n / d - 1/2).
-std::int64_t roundHalfDown(Wide n, Wide d) { return static_cast<std::int64_t>(-floorDiv(d - 2 * n, 2 * d)); }
-
 }  // namespace
 
 std::vector<POINT> unique(std::vector<POINT> points) {
+  // Outlines usually come in order already; then there is nothing to do.
+  auto unordered = std::adjacent_find(points.begin(), points.end(),
+                                      [](const POINT& a, const POINT& b) { return !rowMajorLess(a, b); });
+  if (unordered == points.end()) return points;
   std::sort(points.begin(), points.end(), rowMajorLess);
   points.erase(std::unique(points.begin(), points.end(),
                            [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }),
@@ -34,20 +35,19 @@ std::vector<POINT> unique(std::vector<POINT> points) {
   return points;
 }
 
-std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within) {
-  std::vector<POINT> out;
+LineWalk::LineWalk(POINT from, POINT to, bool includeEnd, const RECT* within) {
   std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
   std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
   std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-  if (n == 0) return out;
-  bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  std::int64_t step = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  std::int64_t origin = xMajor ? from.x : from.y;
+  if (n == 0) return;
+  xMajor_ = std::llabs(dx) >= std::llabs(dy);
+  std::int64_t step = (xMajor_ ? dx : dy) > 0 ? 1 : -1;
+  std::int64_t origin = xMajor_ ? from.x : from.y;
   std::int64_t first = 0, last = includeEnd ? n : n - 1;
   if (within) {
     // Steps i whose major coordinate origin + i * step lies in [lo, hi).
-    std::int64_t lo = xMajor ? within->left : within->top;
-    std::int64_t hi = (xMajor ? within->right : within->bottom) - 1;
+    std::int64_t lo = xMajor_ ? within->left : within->top;
+    std::int64_t hi = (xMajor_ ? within->right : within->bottom) - 1;
     if (step > 0) {
       first = std::max(first, lo - origin);
       last = std::min(last, hi - origin);
@@ -56,28 +56,48 @@ std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* withi
       last = std::min(last, origin - lo);
     }
   }
-  if (first > last) return out;
-  out.reserve(static_cast<std::size_t>(last - first + 1));
-  for (std::int64_t i = first; i <= last; ++i) {
-    // Exact position along the minor axis, rounded by the tie rule.
-    std::int64_t major = origin + i * step;
-    std::int64_t minor = xMajor ? from.y + roundHalfDown(Wide{i} * dy, n) : from.x + roundHalfDown(Wide{i} * dx, n);
-    out.push_back(xMajor ? POINT{static_cast<LONG>(major), static_cast<LONG>(minor)}
-                         : POINT{static_cast<LONG>(minor), static_cast<LONG>(major)});
+  if (first > last) return;
+  remaining_ = last - first + 1;
+  // The minor coordinate at step i is from + roundHalfDown(i * d, n)
+  // = from - floor((n - 2 i d) / 2n): start it at step `first` exactly,
+  // in 64 bits when the product fits, which it does for all but huge lines.
+  const std::int64_t d = xMajor_ ? dy : dx;
+  twoN_ = 2 * n;
+  twoD_ = 2 * d;
+  std::int64_t q = 0;
+  if (n <= (std::int64_t{1} << 30)) {
+    const std::int64_t num = n - 2 * first * d;
+    q = num / twoN_;
+    if (num % twoN_ < 0) --q;
+    rem_ = num - q * twoN_;
+  } else {
+    const Wide num = Wide{n} - 2 * Wide{first} * d;
+    const Wide wq = floorDiv(num, twoN_);
+    q = static_cast<std::int64_t>(wq);
+    rem_ = static_cast<std::int64_t>(num - wq * twoN_);
   }
+  major_ = static_cast<LONG>(origin + first * step);
+  majorStep_ = static_cast<LONG>(step);
+  minor_ = static_cast<LONG>((xMajor_ ? from.y : from.x) - q);
+}
+
+std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within) {
+  std::vector<POINT> out;
+  LineWalk walk(from, to, includeEnd, within);
+  out.reserve(static_cast<std::size_t>(walk.remaining()));
+  for (; walk.remaining() > 0; walk.next()) out.push_back(walk.pixel());
   return out;
 }
 
-std::vector<POINT> ellipseOutline(const RECT& box) {
-  std::vector<POINT> out;
-  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
-  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
-  if (right < left || bottom < top) return out;
-  if (right - left >= kMaxEllipseExtent || bottom - top >= kMaxEllipseExtent) return out;
+namespace {
 
-  // The integer ellipse with the rectangle as its bounds: one step at a time
-  // from the middle rows outward, the error term choosing between a step in
-  // x, in y or both; the four quadrants are mirrored.
+// Calls put(x, y) for every pixel of the integer ellipse through the
+// inclusive box, some of them more than once.
+template <class Put>
+void traceEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Put put) {
+  // One step at a time from the middle rows outward, the error term
+  // choosing between a step in x, in y or both; the four quadrants are
+  // mirrored.
   std::int64_t x0 = left, x1 = right, y0 = top, y1;
   std::int64_t a = x1 - x0, b = bottom - top, b1 = b & 1;
   std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
@@ -86,9 +106,6 @@ std::vector<POINT> ellipseOutline(const RECT& box) {
   y1 = y0 - b1;
   a = 8 * a * a;
   b1 = 8 * b * b;
-  auto put = [&out](std::int64_t x, std::int64_t y) {
-    out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
-  };
   do {
     put(x1, y0);
     put(x0, y0);
@@ -117,18 +134,71 @@ std::vector<POINT> ellipseOutline(const RECT& box) {
     ++y0;
     --y1;
   }
+}
+
+}  // namespace
+
+int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]) {
+  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
+  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
+  if (right < left || bottom < top) return 0;
+  if (right - left >= kSmallEllipseExtent || bottom - top >= kSmallEllipseExtent) return 0;
+  // A bit per pixel puts the outline in row order without sorting it.
+  std::uint64_t bits[kSmallEllipseExtent] = {};
+  bool inside = true;  // the trace keeps to its box; checked all the same
+  traceEllipse(left, top, right, bottom, [&](std::int64_t x, std::int64_t y) {
+    if (x < left || x > right || y < top || y > bottom) {
+      inside = false;
+      return;
+    }
+    bits[y - top] |= std::uint64_t{1} << (x - left);
+  });
+  if (!inside) return 0;
+  const int count = static_cast<int>(bottom - top + 1);
+  std::copy_n(bits, count, rows);
+  return count;
+}
+
+std::vector<POINT> ellipseOutline(const RECT& box) {
+  std::vector<POINT> out;
+  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
+  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
+  if (right < left || bottom < top) return out;
+  if (right - left >= kMaxEllipseExtent || bottom - top >= kMaxEllipseExtent) return out;
+
+  std::uint64_t rows[kSmallEllipseExtent];
+  if (int count = smallEllipseRows(box, rows)) {
+    std::size_t pixels = 0;
+    for (int r = 0; r < count; ++r) pixels += static_cast<std::size_t>(std::popcount(rows[r]));
+    out.reserve(pixels);
+    for (int r = 0; r < count; ++r) {
+      for (std::uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+        out.push_back(POINT{static_cast<LONG>(left + std::countr_zero(bits)), static_cast<LONG>(top + r)});
+      }
+    }
+    return out;
+  }
+  traceEllipse(left, top, right, bottom, [&out](std::int64_t x, std::int64_t y) {
+    out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+  });
   return unique(std::move(out));
 }
 
 std::vector<Span> rowsBetween(std::span<const POINT> outline) {
   std::vector<Span> out;
   // Row-major order puts each row's leftmost pixel first and rightmost last.
-  for (const POINT& p : unique(std::vector<POINT>(outline.begin(), outline.end()))) {
+  auto add = [&out](const POINT& p) {
     if (out.empty() || out.back().y != p.y) {
       out.push_back(Span{static_cast<int>(p.y), static_cast<int>(p.x), static_cast<int>(p.x) + 1});
     } else {
       out.back().x1 = static_cast<int>(p.x) + 1;
     }
+  };
+  if (std::is_sorted(outline.begin(), outline.end(), rowMajorLess)) {
+    if (!outline.empty()) out.reserve(static_cast<std::size_t>(outline.back().y - outline.front().y) + 1);
+    for (const POINT& p : outline) add(p);
+  } else {
+    for (const POINT& p : unique(std::vector<POINT>(outline.begin(), outline.end()))) add(p);
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // touch each of its pixels exactly once, which XOR drawing depends on.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,52 @@ std::vector<POINT> unique(std::vector<POINT> points);
 // of any length costs no more than the area it can reach.
 std::vector<POINT> line(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
 
+// The pixels of line(), in the same order, one at a time: the minor
+// coordinate is carried from step to step with a remainder, so no step
+// divides. Both coordinates change monotonically along the walk.
+class LineWalk {
+ public:
+  LineWalk(POINT from, POINT to, bool includeEnd, const RECT* within = nullptr);
+
+  // Whether x is the coordinate that steps by one each pixel.
+  bool xMajor() const { return xMajor_; }
+  // Pixels still to come, the current one included.
+  std::int64_t remaining() const { return remaining_; }
+  POINT pixel() const { return xMajor_ ? POINT{major_, minor_} : POINT{minor_, major_}; }
+  // The change of the major coordinate at each step: 1 or -1.
+  LONG majorStep() const { return majorStep_; }
+  // Moves to the next pixel; returns the change of the minor coordinate
+  // (-1, 0 or 1).
+  int next() {
+    major_ += majorStep_;
+    // The remainder of (n - 2 i d) / 2n stays in [0, 2n); |2d| <= 2n, so
+    // one correction at most, and only toward the sign of d.
+    rem_ -= twoD_;
+    --remaining_;
+    if (rem_ < 0) {
+      rem_ += twoN_;
+      ++minor_;
+      return 1;
+    }
+    if (rem_ >= twoN_) {
+      rem_ -= twoN_;
+      --minor_;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  bool xMajor_ = true;
+  std::int64_t remaining_ = 0;
+  LONG major_ = 0;
+  LONG majorStep_ = 0;
+  LONG minor_ = 0;
+  std::int64_t rem_ = 0;
+  std::int64_t twoN_ = 0;
+  std::int64_t twoD_ = 0;
+};
+
 // Ellipses and arcs wider or taller than this are not traced (nothing real
 // is that large, and the cost would follow the size).
 constexpr int kMaxEllipseExtent = 1 << 15;
@@ -39,6 +86,15 @@ constexpr int kMaxEllipseExtent = 1 << 15;
 // empty when the box has no area or is too large. The box may be given in
 // any corner order.
 std::vector<POINT> ellipseOutline(const RECT& box);
+
+// Boxes up to this wide and tall also have their outline as rows of bits.
+constexpr int kSmallEllipseExtent = 64;
+
+// The pixels of ellipseOutline(box) as rows of bits, for a box no wider or
+// taller than kSmallEllipseExtent: bit i of rows[r] is pixel (left + i,
+// top + r) of the box with its corners in order. Returns the number of
+// rows, or 0 (rows left as they were) for an empty or larger box.
+int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]);
 
 // Every row of a closed outline, from its leftmost to its rightmost pixel.
 std::vector<Span> rowsBetween(std::span<const POINT> outline);

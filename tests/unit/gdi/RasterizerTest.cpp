@@ -1,6 +1,8 @@
 // Raster operations and clipped writes on a bare surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "Rasterizer.h"
@@ -60,6 +62,19 @@ TEST(RasterOps, TernaryOperationsFollowTheirIndex) {
   EXPECT_TRUE(rop3UsesPattern(PATINVERT));
   EXPECT_FALSE(rop3UsesPattern(SRCCOPY));
   EXPECT_FALSE(rop3UsesPattern(WHITENESS));
+}
+
+TEST(RasterOps, PenOpIsTheOperationForEveryDestination) {
+  const std::uint32_t pens[] = {0x000000, 0xffffff, 0x12ab34, 0x808080, 0xff00ff00};
+  const std::uint32_t dsts[] = {0x000000, 0xffffff, 0x0f0f0f, 0x5a3cc3, 0xff123456, 0x00ff00};
+  for (int op = 0; op <= R2_WHITE + 1; ++op) {
+    for (std::uint32_t pen : pens) {
+      const PenOp f = penOp(op, pen);
+      for (std::uint32_t d : dsts) {
+        EXPECT_EQ(f(d), rop2(op, d, pen)) << "op " << op << " dst " << std::hex << d << " pen " << pen;
+      }
+    }
+  }
 }
 
 class CanvasTest : public ::testing::Test {
@@ -131,6 +146,131 @@ TEST(RasterFill, CopyFillsWriteExactlyTheirSpanAtEveryLengthAndOffset) {
       }
     }
   }
+}
+
+// A surface whose every pixel differs from its neighbours, so that a pixel
+// drawn twice, missed or misplaced shows.
+Surface patterned(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.row(y)[x] = static_cast<std::uint32_t>(x * 0x010305 + y * 0x0a0703) & 0xffffffu;
+  }
+  return s;
+}
+
+TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
+  // Against plotting the line's pixel list: segments in every direction,
+  // inside, across and beyond the surface, some with far ends; one clip
+  // rectangle, several with gaps between them, none; operations that
+  // show a double or a missed pixel.
+  const std::vector<std::vector<RECT>> clips = {{{0, 0, 40, 30}},
+                                                {{5, 3, 31, 22}},
+                                                {{0, 0, 12, 30}, {20, 0, 40, 9}, {20, 15, 33, 30}},
+                                                {{3, 4, 9, 6}, {9, 4, 30, 29}},
+                                                {}};
+  const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MERGEPENNOT, R2_NOT};
+  std::uint64_t state = 11;
+  auto next = [&state](int lo, int hi) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int k = 0; k < 1500; ++k) {
+    const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
+    POINT from{next(-15, 55), next(-15, 45)}, to{next(-15, 55), next(-15, 45)};
+    if (k % 10 == 0) to = POINT{next(-1, 1) * (1 << 30), next(-1, 1) * 1000000};
+    const int op = ops[static_cast<std::size_t>(k / 7) % std::size(ops)];
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff));
+    Surface walked = patterned(40, 30), listed = patterned(40, 30);
+    Canvas a = makeCanvas(walked, clip), b = makeCanvas(listed, clip);
+    plotLine(a, from, to, pen, op);
+    const RECT reach{-2, -2, 42, 32};  // a far end needs a limit to keep the list short
+    plot(b, shapes::line(from, to, false, &reach), pen, op);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(walked.row(y)[x], listed.row(y)[x])
+            << "pixel " << x << "," << y << " of " << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+      }
+    }
+    ASSERT_EQ(walked.dirty().size(), listed.dirty().size());
+    for (std::size_t i = 0; i < walked.dirty().size(); ++i) {
+      const RECT &p = walked.dirty()[i], &q = listed.dirty()[i];
+      ASSERT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
+    }
+  }
+}
+
+TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
+  // Rows are filled several pixels at a time: every length and offset
+  // around that step, under a copy and under operations on the destination.
+  for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
+    for (int x0 = 0; x0 < 9; ++x0) {
+      for (int width = 0; width <= 21; ++width) {
+        Surface s = patterned(40, 3);
+        const Surface before = patterned(40, 3);
+        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 40, 3}});
+        fillRect(c, RECT{x0, 1, x0 + width, 2}, 0x3c5a96, op);
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < 40; ++x) {
+            const bool in = y == 1 && x >= x0 && x < x0 + width;
+            ASSERT_EQ(s.row(y)[x], in ? rop2(op, before.row(y)[x], 0x3c5a96) : before.row(y)[x])
+                << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+bool sameSurface(const Surface& a, const Surface& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
+  }
+  if (a.dirty().size() != b.dirty().size()) return false;
+  for (std::size_t i = 0; i < a.dirty().size(); ++i) {
+    const RECT &p = a.dirty()[i], &q = b.dirty()[i];
+    if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return false;
+  }
+  return true;
+}
+
+TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
+  // Small ellipses inside, across and outside the surface, against the
+  // outline's rows filled and then its pixels plotted; each with a fill
+  // and a pen, only one of them, or neither.
+  const std::vector<std::vector<RECT>> clips = {
+      {{0, 0, 40, 30}}, {{0, 0, 12, 30}, {20, 0, 40, 9}, {20, 15, 33, 30}}, {{3, 4, 9, 6}, {9, 4, 30, 29}}, {}};
+  const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MASKPEN};
+  std::uint64_t state = 5;
+  auto next = [&state](int lo, int hi) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  };
+  for (int k = 0; k < 1200; ++k) {
+    const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
+    // Every fifth one as wide as the rows go, its last column on the surface.
+    const bool wide = k % 5 == 0;
+    const LONG l = wide ? next(-30, -20) : next(-20, 45), t = next(-20, 35);
+    const RECT box{l, t, l + (wide ? next(60, shapes::kSmallEllipseExtent) : next(1, 12)), t + next(1, 12)};
+    const int op = ops[static_cast<std::size_t>(k / 4) % std::size(ops)];
+    const std::uint32_t brush = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const bool withFill = k % 7 != 3, withPen = k % 11 != 5;
+    std::uint64_t rows[shapes::kSmallEllipseExtent];
+    const int count = shapes::smallEllipseRows(box, rows);
+    ASSERT_EQ(count, box.bottom - box.top);
+    Surface fast = patterned(40, 30), general = patterned(40, 30);
+    Canvas a = makeCanvas(fast, clip), b = makeCanvas(general, clip);
+    fillAndPlotRows(a, box.left, box.top, std::span<const std::uint64_t>(rows, static_cast<std::size_t>(count)),
+                    withFill ? &brush : nullptr, withPen ? &pen : nullptr, op);
+    const std::vector<POINT> outline = shapes::ellipseOutline(box);
+    if (withFill) fillSpans(b, shapes::rowsBetween(outline), brush, op);
+    if (withPen) plot(b, outline, pen, op);
+    ASSERT_TRUE(sameSurface(fast, general))
+        << "box " << box.left << "," << box.top << " " << box.right << "," << box.bottom << " op " << op;
+  }
+  std::uint64_t rows[shapes::kSmallEllipseExtent];
+  EXPECT_EQ(shapes::smallEllipseRows(RECT{0, 0, shapes::kSmallEllipseExtent + 1, 4}, rows), 0);
+  EXPECT_EQ(shapes::smallEllipseRows(RECT{5, 5, 5, 9}, rows), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -108,6 +109,166 @@ TEST(LineShape, EmptyLineAndLimitedRange) {
     if (p.x >= 0 && p.x < 100) expected.insert({p.x, p.y});
   }
   EXPECT_EQ(toSet(clipped), expected);
+}
+
+// Deterministic pseudo-random numbers for the tables below.
+class Numbers {
+ public:
+  explicit Numbers(std::uint64_t seed) : state_(seed) {}
+  std::int64_t in(std::int64_t lo, std::int64_t hi) {  // [lo, hi]
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<std::int64_t>((state_ >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The line as its rule states it, each pixel worked out on its own in
+// 128 bits: the nearest minor coordinate, a tie to the smaller.
+std::vector<POINT> lineByFormula(POINT from, POINT to, bool includeEnd, const RECT* within) {
+  std::vector<POINT> out;
+  const __int128 dx = __int128{to.x} - from.x, dy = __int128{to.y} - from.y;
+  const __int128 n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  if (n == 0) return out;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  auto nearest = [&](__int128 num) {  // ceil(num / n - 1/2)
+    const __int128 p = 2 * num - n, q = 2 * n;
+    return p / q + (p % q > 0 ? 1 : 0);
+  };
+  const __int128 last = includeEnd ? n : n - 1;
+  const __int128 origin = xMajor ? from.x : from.y, step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  // Along the major axis, over the limit if there is one; step i of the
+  // line is where the major coordinate is origin + i * step.
+  __int128 lo = origin - n - 1, hi = origin + n + 1;
+  if (within) {
+    lo = xMajor ? within->left : within->top;
+    hi = xMajor ? within->right : within->bottom;
+  }
+  for (__int128 k = 0; k < hi - lo; ++k) {
+    const __int128 major = step > 0 ? lo + k : hi - 1 - k;
+    const __int128 i = (major - origin) * step;
+    if (i < 0 || i > last) continue;
+    const __int128 minor = (xMajor ? from.y : from.x) + nearest(i * (xMajor ? dy : dx));
+    out.push_back(xMajor ? POINT{static_cast<LONG>(major), static_cast<LONG>(minor)}
+                         : POINT{static_cast<LONG>(minor), static_cast<LONG>(major)});
+  }
+  return out;
+}
+
+bool samePoints(const std::vector<POINT>& a, const std::vector<POINT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; });
+}
+
+TEST(LineShape, StepByStepWalkMatchesTheFormulaInEveryCase) {
+  // Short lines in all directions, with and without a limit cutting them
+  // anywhere; then lines with huge ends, where only a limit keeps the
+  // pixel count small and the products need more than 64 bits.
+  Numbers r(7);
+  for (int k = 0; k < 3000; ++k) {
+    const POINT a{static_cast<LONG>(r.in(-40, 40)), static_cast<LONG>(r.in(-40, 40))};
+    const POINT b{static_cast<LONG>(r.in(-40, 40)), static_cast<LONG>(r.in(-40, 40))};
+    const LONG l = static_cast<LONG>(r.in(-45, 30)), t = static_cast<LONG>(r.in(-45, 30));
+    const RECT within{l, t, l + static_cast<LONG>(r.in(0, 50)), t + static_cast<LONG>(r.in(0, 50))};
+    for (bool end : {false, true}) {
+      ASSERT_TRUE(samePoints(line(a, b, end), lineByFormula(a, b, end, nullptr)))
+          << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+      ASSERT_TRUE(samePoints(line(a, b, end, &within), lineByFormula(a, b, end, &within)))
+          << a.x << "," << a.y << " -> " << b.x << "," << b.y << " within " << l << "," << t;
+    }
+  }
+  const LONG big = 0x7fffffff, small = -big - 1;
+  const LONG ends[] = {small, small + 1, -(1 << 30) - 3, -(1 << 30), -5, 0, 7, (1 << 30), (1 << 30) + 11, big - 1, big};
+  for (LONG ax : ends) {
+    for (LONG by : ends) {
+      const POINT a{ax, static_cast<LONG>(r.in(-100, 100))}, b{static_cast<LONG>(r.in(-100, 100)), by};
+      const POINT c{ax, by}, d{by, static_cast<LONG>(r.in(-3, 3))};
+      for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, a}, std::pair{c, d}, std::pair{a, c}}) {
+        for (const RECT& within :
+             {RECT{-60, -60, 60, 60}, RECT{big - 50, -20, big, 20}, RECT{small, small, small + 40, small + 40}}) {
+          ASSERT_TRUE(samePoints(line(p, q, false, &within), lineByFormula(p, q, false, &within)))
+              << p.x << "," << p.y << " -> " << q.x << "," << q.y;
+        }
+      }
+    }
+  }
+}
+
+// The outline as traced with every pixel kept, sorted and made unique
+// afterwards: what the row bitmap of small boxes must reproduce.
+std::vector<POINT> ellipseBySorting(const RECT& box) {
+  std::vector<POINT> out;
+  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
+  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
+  if (right < left || bottom < top) return out;
+  std::int64_t x0 = left, x1 = right, y0 = top, y1;
+  std::int64_t a = x1 - x0, b = bottom - top, b1 = b & 1;
+  std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
+  std::int64_t err = dx + dy + b1 * a * a;
+  y0 += (b + 1) / 2;
+  y1 = y0 - b1;
+  a = 8 * a * a;
+  b1 = 8 * b * b;
+  auto put = [&out](std::int64_t x, std::int64_t y) {
+    out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+  };
+  do {
+    put(x1, y0);
+    put(x0, y0);
+    put(x0, y1);
+    put(x1, y1);
+    std::int64_t e2 = 2 * err;
+    if (e2 <= dy) {
+      ++y0;
+      --y1;
+      dy += a;
+      err += dy;
+    }
+    if (e2 >= dx || 2 * err > dy) {
+      ++x0;
+      --x1;
+      dx += b1;
+      err += dx;
+    }
+  } while (x0 <= x1);
+  while (y0 - y1 <= b) {
+    put(x0 - 1, y0);
+    put(x1 + 1, y0);
+    put(x0 - 1, y1);
+    put(x1 + 1, y1);
+    ++y0;
+    --y1;
+  }
+  std::sort(out.begin(), out.end(), [](const POINT& p, const POINT& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+  out.erase(
+      std::unique(out.begin(), out.end(), [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; }),
+      out.end());
+  return out;
+}
+
+TEST(EllipseShape, EveryBoxSizeGivesTheSortedTraceAndItsRows) {
+  // All sizes on both sides of the bitmap's limit, at places off the origin
+  // and below zero.
+  for (int w = 1; w <= 70; ++w) {
+    for (int h = 1; h <= 70; ++h) {
+      for (POINT at : {POINT{0, 0}, POINT{-37, 1000}, POINT{w * 3, -h - 5}}) {
+        const RECT box{at.x, at.y, at.x + w, at.y + h};
+        const std::vector<POINT> outline = ellipseOutline(box);
+        ASSERT_TRUE(samePoints(outline, ellipseBySorting(box))) << w << "x" << h << " at " << at.x << "," << at.y;
+        // Rows from the ordered outline and from a reversed copy agree.
+        std::vector<POINT> reversed(outline.rbegin(), outline.rend());
+        const std::vector<Span> rows = rowsBetween(outline), again = rowsBetween(reversed);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(h));
+        ASSERT_EQ(again.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          ASSERT_EQ(rows[i].y, again[i].y);
+          ASSERT_EQ(rows[i].x0, again[i].x0);
+          ASSERT_EQ(rows[i].x1, again[i].x1);
+        }
+      }
+    }
+  }
 }
 
 TEST(EllipseShape, TouchesAllFourSidesOfTheInclusiveBox) {
