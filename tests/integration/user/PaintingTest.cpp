@@ -116,6 +116,45 @@ TEST_F(Painting, AnUpdateRegionKeptWhileHiddenIsPaintedOnceShown) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+TEST_F(Painting, ALoneWindowOwingAPaintIsFoundOnlyWhereItShows) {
+  HWND top = painter(kWhite, WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
+  HWND middle = painter(kGreen, WS_CHILD | WS_VISIBLE, 10, 10, 60, 60, top);
+  HWND inner = painter(kRed, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, middle);
+  HWND other = painter(kBlue, WS_POPUP | WS_VISIBLE, 300, 100, 20, 20);
+  pump();
+  auto setStyle = [](HWND h, LONG on, LONG off) {
+    SetWindowLongA(h, GWL_STYLE, (GetWindowLongA(h, GWL_STYLE) | on) & ~off);
+  };
+  struct Case {
+    const char* name;
+    HWND changed;  // gets `on` and loses `off` while the paint is owed
+    LONG on, off;
+    HWND filter;
+    bool found;
+  };
+  const Case cases[] = {
+      {"all shown", nullptr, 0, 0, nullptr, true},
+      {"its parent hidden", middle, 0, WS_VISIBLE, nullptr, false},
+      {"its top-level window minimized", top, WS_MINIMIZE, 0, nullptr, false},
+      {"itself as the filter", nullptr, 0, 0, inner, true},
+      {"an ancestor as the filter", nullptr, 0, 0, top, true},
+      {"the desktop as the filter", nullptr, 0, 0, GetDesktopWindow(), true},
+      {"another window as the filter", nullptr, 0, 0, other, false},
+      {"a hidden ancestor as the filter", middle, 0, WS_VISIBLE, middle, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvalidateRect(inner, nullptr, FALSE);
+    if (c.changed) setStyle(c.changed, c.on, c.off);
+    MSG msg;
+    const BOOL got = PeekMessageA(&msg, c.filter, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+    EXPECT_EQ(got != FALSE, c.found);
+    if (got) EXPECT_EQ(msg.hwnd, inner);
+    if (c.changed) setStyle(c.changed, c.off, c.on);
+    ValidateRect(inner, nullptr);
+  }
+}
+
 TEST_F(Painting, ParentsPaintBeforeTheirChildren) {
   HWND parent = painter(kWhite, WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
   HWND first = painter(kRed, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent);

@@ -214,10 +214,28 @@ bool paintOwed(UserState& us) {
   return !us.paintCandidates.empty();
 }
 
+// With one window owing a paint the search needs no walk of the tree: the
+// walk would find it if it and every window above it shows, up to the
+// filter (or the desktop, whose children the walk starts with).
+HWND soleCandidate(UserState& us, HWND filter) {
+  const HWND c = us.paintCandidates.front();
+  for (Window* x = us.window(c); x; x = us.window(x->parent)) {
+    if (!filter && isDesktop(*x)) return x->handle == c ? nullptr : c;
+    if (!(x->style & WS_VISIBLE) || (x->style & WS_MINIMIZE)) return nullptr;
+    if (x->handle == filter) return isVisible(us, *x) ? c : nullptr;
+    const Window* p = us.window(x->parent);
+    if (isDesktop(*x) || !p || std::find(p->children.begin(), p->children.end(), x->handle) == p->children.end()) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HWND findPaintWindow(UserState& us, HWND filter) {
   if (filter == reinterpret_cast<HWND>(-1) || !paintOwed(us)) return nullptr;
+  if (us.paintCandidates.size() == 1) return soleCandidate(us, filter);
   if (filter) {
     Window* w = us.window(filter);
     return w && isVisible(us, *w) ? findPaintIn(us, filter) : nullptr;
