@@ -125,6 +125,6 @@ class UserState : public AreaState {
 };
 
 // The running system's window state, or null when it is not running.
-UserState* currentUser();
+inline UserState* currentUser() { return currentState<UserState>(Area::User); }
 
 }  // namespace dlr::user
