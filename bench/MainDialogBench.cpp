@@ -216,6 +216,64 @@ BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond);
 void BM_StaticDialDragMove(benchmark::State& state) { dragMove(state, IDC_BOX_STATIC); }
 BENCHMARK(BM_StaticDialDragMove)->Unit(benchmark::kMicrosecond);
 
+// One drag step as the program takes it: the dialog's own modal loop gets
+// the move (waiting, translating, dispatching, the idle work, presenting),
+// on the first dial, whose buddy is a static text. Each time the loop goes
+// idle the next move comes.
+void BM_DragMoveInModalLoop(benchmark::State& state) {
+  auto owned = std::make_unique<HeadlessHost>(kScreenWidth, kScreenHeight, kDpi);
+  HeadlessHost& host = *owned;
+  dlr::System::start(std::move(owned));
+  {
+    CDialoraDlg dlg(NULL);
+    theApp.m_pMainWnd = &dlg;
+    enum class Phase { Starting, Pressed, Timing, Done } phase = Phase::Starting;
+    int rounds = 0;
+    std::size_t i = 0;
+    HWND box = NULL;
+    host.setIdleHandler([&] {
+      switch (phase) {
+        case Phase::Starting: {
+          if (!firstFrameShown(host, dlg.m_hWnd)) {
+            if (++rounds <= kMaxIdleRounds) return true;
+            state.SkipWithError("the main dialog never showed its first frame");
+            return false;
+          }
+          box = GetDlgItem(dlg.m_hWnd, IDC_BOX_STATIC);
+          const DialPoint start = alongAngle(box, 90, 0.6);
+          host.moveTo(start.x, start.y);
+          host.press();
+          phase = Phase::Pressed;
+          return true;
+        }
+        case Phase::Pressed:
+          host.resetPresentStats();
+          phase = Phase::Timing;
+          [[fallthrough]];
+        case Phase::Timing:
+          if (state.KeepRunning()) {
+            const DialPoint p = alongAngle(box, kStepAngles[i++ % std::size(kStepAngles)], 0.6);
+            host.moveTo(p.x, p.y);
+            return true;
+          }
+          reportPresents(state, host);
+          host.release();
+          PostMessageA(dlg.m_hWnd, WM_COMMAND, IDOK, 0);
+          phase = Phase::Done;
+          return true;
+        case Phase::Done:
+          return true;
+      }
+      return false;
+    });
+    if (dlg.DoModal() != IDOK) state.SkipWithError("the main dialog did not end with OK");
+    host.setIdleHandler(nullptr);
+    theApp.m_pMainWnd = NULL;
+  }
+  dlr::System::stop();
+}
+BENCHMARK(BM_DragMoveInModalLoop)->Unit(benchmark::kMicrosecond);
+
 void BM_DragPressMoveRelease(benchmark::State& state) {
   runMainDialog(state, [&](HeadlessHost& host, HWND dialog) {
     HWND box = GetDlgItem(dialog, IDC_BOX_EDIT);

@@ -63,7 +63,10 @@ class HandleMap {
 
   // Deletes the temporary objects made deeper than `depth`.
   void deleteTemporaries(int depth) {
-    std::vector<std::unique_ptr<Object>> doomed;
+    if (temporary_.empty()) return;
+    // The list of the last call is used again: the loop does this at
+    // every idle moment. A nested call (from a destructor) gets its own.
+    std::vector<std::unique_ptr<Object>> doomed = std::move(spare_);
     for (auto it = temporary_.begin(); it != temporary_.end();) {
       if (it->second.depth > depth) {
         forget_(*it->second.object);
@@ -75,6 +78,7 @@ class HandleMap {
     }
     // Deleted only now: a destructor may look into the map.
     doomed.clear();
+    if (spare_.capacity() < doomed.capacity()) spare_ = std::move(doomed);
   }
 
   std::size_t temporaryCount() const { return temporary_.size(); }
@@ -97,6 +101,7 @@ class HandleMap {
   Forget forget_;
   std::unordered_map<Handle, Object*> permanent_;
   std::unordered_map<Handle, Temporary> temporary_;
+  std::vector<std::unique_ptr<Object>> spare_;  // empty; kept for its capacity
 };
 
 }  // namespace dlr::afx

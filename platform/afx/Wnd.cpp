@@ -6,10 +6,10 @@
 #include <afx/DC.h>
 #include <afx/DataExchange.h>
 #include <afx/Font.h>
-#include "FrameworkState.h"
 #include <afx/Menu.h>
 #include <afx/Rgn.h>
 #include <afx/WinApp.h>
+#include "FrameworkState.h"
 
 using dlr::afx::FrameworkState;
 using dlr::afx::MessageArgs;
@@ -31,7 +31,7 @@ LONG_PTR valueOf(WNDPROC proc) { return reinterpret_cast<LONG_PTR>(proc); }
 
 // What no map takes goes to the window's own procedure.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-  ON_WM_HELPINFO()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_hWnd(NULL), m_pfnSuper(NULL), m_nFlags(0), m_nModalResult(0) {}
@@ -144,8 +144,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   if (m_hWnd != NULL) return FALSE;
   // Messages sent while the window is being made go to its class's
   // procedure alone; the map sees everything after.
-  HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
-                                hWndParent, nIDorHMenu, AfxGetInstanceHandle(), lpParam);
+  HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
+                                nIDorHMenu, AfxGetInstanceHandle(), lpParam);
   if (hWnd == NULL) return FALSE;
   if (!SubclassWindow(hWnd)) {
     ::DestroyWindow(hWnd);
@@ -355,18 +355,25 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
   MSG msg{};
   while (ContinueModal()) {
-    if (!idleDone && !::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-      // The queue has gone idle.
-      if (showOnIdle) {
-        ShowWindow(SW_SHOWNORMAL);
-        UpdateWindow();
-        showOnIdle = false;
+    BOOL got = FALSE;
+    if (!idleDone) {
+      // A message that is there is taken at once, as the get below would.
+      got = ::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+      if (!got) {
+        // The queue has gone idle.
+        if (showOnIdle) {
+          ShowWindow(SW_SHOWNORMAL);
+          UpdateWindow();
+          showOnIdle = false;
+        }
+        if (FrameworkState* current = state()) current->deleteTemporaries(loopDepth);
+        idleDone = true;
+        continue;
       }
-      if (FrameworkState* current = state()) current->deleteTemporaries(loopDepth);
-      idleDone = true;
-      continue;
+      if (msg.message == WM_QUIT) got = 0;
+    } else {
+      got = ::GetMessageA(&msg, NULL, 0, 0);
     }
-    BOOL got = ::GetMessageA(&msg, NULL, 0, 0);
     if (got == -1) break;  // nothing can arrive any more
     if (got == 0) {
       // The program is ending: the loops outside this one must see it too.

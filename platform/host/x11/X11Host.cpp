@@ -245,6 +245,7 @@ class X11Host final : public Host {
   void setKeyboardFocus(SurfaceId id) override;
 
   bool pollEvent(Event& out) override;
+  bool takeReadEvent(Event& out) override;
   bool waitEvent(std::int64_t timeoutMs) override;
   std::int64_t nowMs() override { return monotonicMs(); }
 
@@ -267,6 +268,8 @@ class X11Host final : public Host {
   }
   // Takes what the server has sent, converting it; never blocks.
   void drain();
+  // Converts what has been read from the socket already; no read.
+  void takeQueued();
   void handle(xcb_generic_event_t* e);
   // The parts of createSurface: the window itself, then what the window
   // manager and the desktop read of it.
@@ -1394,19 +1397,31 @@ void X11Host::drain() {
   checkConnection();
 }
 
+void X11Host::takeQueued() {
+  while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+    handle(e);
+    std::free(e);
+  }
+  checkConnection();
+}
+
 bool X11Host::pollEvent(Event& out) {
   if (pending_.empty()) {
     if (justRead_) {
       justRead_ = false;
-      while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-        handle(e);
-        std::free(e);
-      }
-      checkConnection();
+      takeQueued();
     } else {
       drain();
     }
   }
+  if (pending_.empty()) return false;
+  out = std::move(pending_.front());
+  pending_.pop_front();
+  return true;
+}
+
+bool X11Host::takeReadEvent(Event& out) {
+  if (pending_.empty()) takeQueued();
   if (pending_.empty()) return false;
   out = std::move(pending_.front());
   pending_.pop_front();
@@ -1440,11 +1455,7 @@ bool X11Host::waitEvent(std::int64_t timeoutMs) {
     if (readable) {
       drain();
     } else {
-      while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-        handle(e);
-        std::free(e);
-      }
-      checkConnection();
+      takeQueued();
     }
     if (!pending_.empty()) {
       justRead_ = readable;

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include <win32/gdi.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;
@@ -93,6 +93,66 @@ TEST_F(Painting, AWindowThatDoesNotValidateIsAskedAgain) {
   }
   ValidateRect(w, nullptr);
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+TEST_F(Painting, AnUpdateRegionKeptWhileHiddenIsPaintedOnceShown) {
+  HWND parent = painter(kWhite, WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
+  HWND child = painter(kRed, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, parent);
+  pump();
+  rec.clear();
+  // Invalidated, then made invisible without any redrawing: its update
+  // region stays, and no paint comes while it is hidden, however often
+  // the queue is looked at.
+  InvalidateRect(child, nullptr, FALSE);
+  SetWindowLongA(child, GWL_STYLE, GetWindowLongA(child, GWL_STYLE) & ~WS_VISIBLE);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  SetWindowLongA(child, GWL_STYLE, GetWindowLongA(child, GWL_STYLE) | WS_VISIBLE);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_EQ(msg.hwnd, child);
+  pump();
+  EXPECT_THAT(paintOrder(), ElementsAre(child));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(Painting, ALoneWindowOwingAPaintIsFoundOnlyWhereItShows) {
+  HWND top = painter(kWhite, WS_POPUP | WS_VISIBLE, 100, 100, 100, 100);
+  HWND middle = painter(kGreen, WS_CHILD | WS_VISIBLE, 10, 10, 60, 60, top);
+  HWND inner = painter(kRed, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, middle);
+  HWND other = painter(kBlue, WS_POPUP | WS_VISIBLE, 300, 100, 20, 20);
+  pump();
+  auto setStyle = [](HWND h, LONG on, LONG off) {
+    SetWindowLongA(h, GWL_STYLE, (GetWindowLongA(h, GWL_STYLE) | on) & ~off);
+  };
+  struct Case {
+    const char* name;
+    HWND changed;  // gets `on` and loses `off` while the paint is owed
+    LONG on, off;
+    HWND filter;
+    bool found;
+  };
+  const Case cases[] = {
+      {"all shown", nullptr, 0, 0, nullptr, true},
+      {"its parent hidden", middle, 0, WS_VISIBLE, nullptr, false},
+      {"its top-level window minimized", top, WS_MINIMIZE, 0, nullptr, false},
+      {"itself as the filter", nullptr, 0, 0, inner, true},
+      {"an ancestor as the filter", nullptr, 0, 0, top, true},
+      {"the desktop as the filter", nullptr, 0, 0, GetDesktopWindow(), true},
+      {"another window as the filter", nullptr, 0, 0, other, false},
+      {"a hidden ancestor as the filter", middle, 0, WS_VISIBLE, middle, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvalidateRect(inner, nullptr, FALSE);
+    if (c.changed) setStyle(c.changed, c.on, c.off);
+    MSG msg;
+    const BOOL got = PeekMessageA(&msg, c.filter, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+    EXPECT_EQ(got != FALSE, c.found);
+    if (got) EXPECT_EQ(msg.hwnd, inner);
+    if (c.changed) setStyle(c.changed, c.off, c.on);
+    ValidateRect(inner, nullptr);
+  }
 }
 
 TEST_F(Painting, ParentsPaintBeforeTheirChildren) {
@@ -232,8 +292,7 @@ TEST_F(Painting, RedrawWindowFlags) {
       {"invalidate, no children", RDW_INVALIDATE | RDW_NOCHILDREN, {}, {WM_PAINT}},
       {"update now", RDW_INVALIDATE | RDW_UPDATENOW, {WM_PAINT, WM_PAINT}, {}},
       {"update now, no children", RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN, {WM_PAINT}, {}},
-      {"erase now", RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW,
-       {WM_ERASEBKGND, WM_ERASEBKGND}, {WM_PAINT, WM_PAINT}},
+      {"erase now", RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW, {WM_ERASEBKGND, WM_ERASEBKGND}, {WM_PAINT, WM_PAINT}},
       {"internal paint", RDW_INTERNALPAINT | RDW_NOCHILDREN, {}, {WM_PAINT}},
       {"invalidate and validate", RDW_INVALIDATE | RDW_VALIDATE, {}, {}},
   };
@@ -269,8 +328,10 @@ TEST_F(Painting, TheEraseUsesTheClassBrush) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = "FaceBackground";
   ASSERT_NE(RegisterClassA(&wc), 0);
-  HWND red = CreateWindowExA(0, "RedBackground", "", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
-  HWND face = CreateWindowExA(0, "FaceBackground", "", WS_POPUP | WS_VISIBLE, 40, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+  HWND red =
+      CreateWindowExA(0, "RedBackground", "", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+  HWND face = CreateWindowExA(0, "FaceBackground", "", WS_POPUP | WS_VISIBLE, 40, 0, 30, 30, nullptr, nullptr, nullptr,
+                              nullptr);
   ASSERT_NE(red, nullptr);
   ASSERT_NE(face, nullptr);
   pump();

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "core/SystemClasses.h"
 #include "dlr/System.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include <win32/gdi.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;
@@ -149,8 +149,8 @@ TEST_F(Windows, DestructionGoesParentFirstThenChildrenThenFinalMessages) {
     if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) order.emplace_back(m.hwnd, m.message);
   }
   const std::vector<std::pair<HWND, UINT>> expected = {
-      {popup, WM_DESTROY},      {popup, WM_NCDESTROY},  // owned windows go first
-      {parent, WM_DESTROY},     {child, WM_DESTROY},    {grandchild, WM_DESTROY},
+      {popup, WM_DESTROY},        {popup, WM_NCDESTROY},  // owned windows go first
+      {parent, WM_DESTROY},       {child, WM_DESTROY},   {grandchild, WM_DESTROY},
       {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY},
   };
   EXPECT_EQ(order, expected);
@@ -219,11 +219,13 @@ TEST_F(Windows, ClassesAreFoundByNameWithoutCaseAndByAtom) {
   EXPECT_EQ(RegisterClassA(&wc), 0);
   char name[16];
   // The atom of a dialog template's keyword control, and the class's own.
-  HWND byBuiltin = CreateWindowExA(0, MAKEINTRESOURCEA(0x80), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND byBuiltin =
+      CreateWindowExA(0, MAKEINTRESOURCEA(0x80), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(byBuiltin, nullptr);
   EXPECT_EQ(GetClassNameA(byBuiltin, name, sizeof name), 6);
   EXPECT_STREQ(name, "Button");
-  HWND byAtom = CreateWindowExA(0, MAKEINTRESOURCEA(atom), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND byAtom =
+      CreateWindowExA(0, MAKEINTRESOURCEA(atom), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(byAtom, nullptr);
   HWND byName = CreateWindowExA(0, "BUTTON", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(byName, nullptr);
@@ -341,8 +343,16 @@ TEST_F(Windows, StaleHandlesFailEverywhere) {
       {"DestroyWindow", [&] { return DestroyWindow(stale); }},
       {"SendMessageA", [&] { return SendMessageA(stale, WM_USER, 0, 0); }},
       {"PostMessageA", [&] { return PostMessageA(stale, WM_USER, 0, 0); }},
-      {"GetMessageA filter", [&] { MSG m; return GetMessageA(&m, stale, 0, 0) == -1 ? 0 : 1; }},
-      {"PeekMessageA filter", [&] { MSG m; return PeekMessageA(&m, stale, 0, 0, PM_REMOVE); }},
+      {"GetMessageA filter",
+       [&] {
+         MSG m;
+         return GetMessageA(&m, stale, 0, 0) == -1 ? 0 : 1;
+       }},
+      {"PeekMessageA filter",
+       [&] {
+         MSG m;
+         return PeekMessageA(&m, stale, 0, 0, PM_REMOVE);
+       }},
       {"GetParent", [&] { return reinterpret_cast<LONG_PTR>(GetParent(stale)); }},
       {"SetParent", [&] { return reinterpret_cast<LONG_PTR>(SetParent(stale, nullptr)); }},
       {"GetWindow", [&] { return reinterpret_cast<LONG_PTR>(GetWindow(stale, GW_CHILD)); }},
@@ -386,10 +396,7 @@ TEST_F(Windows, StaleHandlesFailEverywhere) {
       {"OpenClipboard", [&] { return OpenClipboard(stale); }},
       {"DefWindowProcA", [&] { return DefWindowProcA(stale, WM_GETTEXTLENGTH, 0, 0); }},
       {"CreateWindowExA child of it",
-       [&] {
-         return reinterpret_cast<LONG_PTR>(
-             rec.create(WS_CHILD, 0, 0, 1, 1, stale));
-       }},
+       [&] { return reinterpret_cast<LONG_PTR>(rec.create(WS_CHILD, 0, 0, 1, 1, stale)); }},
   };
   for (const Call& c : calls) EXPECT_EQ(c.call(), 0) << c.name;
   // Without a running system every call fails the same way.
@@ -401,6 +408,28 @@ TEST_F(Windows, StaleHandlesFailEverywhere) {
   EXPECT_EQ(PostMessageA(nullptr, WM_USER, 0, 0), FALSE);
   MSG m;
   EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), -1);
+}
+
+// A state that notes which system is current while it is destroyed.
+struct DestructionProbe : dlr::AreaState {
+  explicit DestructionProbe(dlr::System** seen) : seen(seen) {}
+  ~DestructionProbe() override { *seen = dlr::System::current(); }
+  dlr::System** seen;
+};
+
+TEST_F(Windows, AStoppingSystemIsNoLongerCurrentWhileItsStateGoes) {
+  dlr::System* running = dlr::System::current();
+  ASSERT_NE(running, nullptr);
+  dlr::System* seen = running;
+  running->slot(dlr::Area::Framework) = std::make_unique<DestructionProbe>(&seen);
+  dlr::System::stop();
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(dlr::System::current(), nullptr);
+  // Calls made then fail as without a system, and a new one is current.
+  EXPECT_EQ(GetDesktopWindow(), nullptr);
+  restartOn(640, 480, 96);
+  EXPECT_NE(dlr::System::current(), nullptr);
+  EXPECT_NE(GetDesktopWindow(), nullptr);
 }
 
 }  // namespace

@@ -275,10 +275,10 @@ HWND windowAtPoint(UserState& us, POINT pt, int& hit, HWND* disabledTop) {
   return nullptr;
 }
 
-bool takeHostEvent(UserState& us) {
+bool takeHostEvent(UserState& us, bool readOnly) {
   host::Host* host = currentHost();
   host::Event e;
-  if (!host || !host->pollEvent(e)) return false;
+  if (!host || !(readOnly ? host->takeReadEvent(e) : host->pollEvent(e))) return false;
   switch (e.type) {
     case host::EventType::PointerMove:
     case host::EventType::ButtonDown:

@@ -71,7 +71,11 @@ LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
 WNDPROC procedureOf(UserState& us, LONG_PTR value, bool narrow);
 LONG procedureValue(UserState& us, WNDPROC proc);
 void postInput(UserState& us, HWND h, UINT msg, WPARAM wp, LPARAM lp);
-bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool remove);
+// `beforeWait`: the caller waits on the host when nothing is found, and
+// that wait notices input as it arrives; input is then only read from the
+// host here when something else (a paint, a timer, the quit) would be
+// taken in its place.
+bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool remove, bool beforeWait = false);
 bool messageMatches(const UserState& us, const MSG& m, HWND filter, UINT lo, UINT hi);
 // Waits on the host until something may have arrived or a timer is due;
 // false when nothing can arrive any more.
@@ -97,7 +101,8 @@ void invalidateUncovered(UserState& us, HWND parent, const RECT& rectInParentCli
 
 // ---- Input ----
 // Turns one host event into messages; false when the host has none.
-bool takeHostEvent(UserState& us);
+// `readOnly`: only an event the host has read already, no new read.
+bool takeHostEvent(UserState& us, bool readOnly = false);
 // The window under a screen point as the pointer routing finds it, with its
 // hit-test code; null over the desktop. `disabledTop` gets a disabled
 // top-level window under the point.

@@ -52,10 +52,21 @@ bool takeFrom(UserState& us, std::deque<MSG>& queue, MSG& out, HWND filter, UINT
   return false;
 }
 
+// Whether a message other than a posted or an input one is there to take
+// (or the caret is due to blink): input that has arrived goes first.
+bool otherMessageDue(UserState& us, HWND filter, UINT lo, UINT hi) {
+  if (us.queue.quit || (inRange(WM_PAINT, lo, hi) && findPaintWindow(us, filter))) return true;
+  const std::int64_t t = now();
+  return nextCaretDue(us) <= t || (inRange(WM_TIMER, lo, hi) && nextTimerDue(us, filter) <= t);
+}
+
 }  // namespace
 
-bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
+bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool remove, bool beforeWait) {
   bool found = false;
+  // Before a wait the host is read only when something else would be
+  // taken instead: the wait itself tells when input arrives.
+  bool readHost = !beforeWait;
   for (int round = 0; round < 100000 && !found; ++round) {
     found = takeFrom(us, us.queue.posted, out, filter, lo, hi, remove) ||
             takeFrom(us, us.queue.input, out, filter, lo, hi, remove);
@@ -69,11 +80,13 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
     }
     // Host events become messages one at a time, so that each is routed
     // with the state (capture, focus) that the earlier ones left.
-    if (!takeHostEvent(us)) break;
+    if (takeHostEvent(us, !readHost)) continue;
+    if (readHost || !otherMessageDue(us, filter, lo, hi)) break;
+    readHost = true;
   }
   if (!found && us.queue.quit) {
-    out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(us.queue.quitCode), 0, static_cast<DWORD>(now()),
-              us.input.cursorPos};
+    out =
+        MSG{nullptr, WM_QUIT, static_cast<WPARAM>(us.queue.quitCode), 0, static_cast<DWORD>(now()), us.input.cursorPos};
     if (remove) us.queue.quit = false;
     found = true;
   }
@@ -144,8 +157,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!us) return FALSE;
   if (hWnd && !us->window(hWnd)) return FALSE;
   if (us->queue.posted.size() >= kMaxPostedMessages) return FALSE;
-  us->queue.posted.push_back(
-      MSG{hWnd, Msg, wParam, lParam, static_cast<DWORD>(now()), us->input.cursorPos});
+  us->queue.posted.push_back(MSG{hWnd, Msg, wParam, lParam, static_cast<DWORD>(now()), us->input.cursorPos});
   return TRUE;
 }
 
@@ -161,7 +173,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   if (!us || !lpMsg || !validFilter(*us, hWnd)) return -1;
   for (;;) {
     MSG m{};
-    if (takeMessage(*us, m, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+    if (takeMessage(*us, m, hWnd, wMsgFilterMin, wMsgFilterMax, true, true)) {
       *lpMsg = m;
       return m.message == WM_QUIT ? 0 : 1;
     }
@@ -191,7 +203,7 @@ BOOL WINAPI WaitMessage(void) {
   UserState* us = currentUser();
   if (!us) return FALSE;
   MSG m{};
-  if (takeMessage(*us, m, nullptr, 0, 0, false)) return TRUE;
+  if (takeMessage(*us, m, nullptr, 0, 0, false, true)) return TRUE;
   presentDirty(*us);
   return waitForInput(*us, nullptr, 0, 0) ? TRUE : FALSE;
 }

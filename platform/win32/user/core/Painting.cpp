@@ -23,6 +23,13 @@ bool within(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// A window whose paint is owed now: findPaintWindow looks at it.
+void notePaint(UserState& us, Window& w) {
+  if (w.paintListed) return;
+  w.paintListed = true;
+  us.paintCandidates.push_back(w.handle);
+}
+
 void addToUpdate(Window& w, const RECT& r) {
   std::vector<RECT> list = w.update;
   list.push_back(r);
@@ -38,8 +45,8 @@ bool includesChildren(const Window& w, UINT flags) {
 }
 
 int paintDcCount(const UserState& us) {
-  return static_cast<int>(std::count_if(us.windowDcs.begin(), us.windowDcs.end(),
-                                        [](const WindowDc& d) { return d.paint; }));
+  return static_cast<int>(
+      std::count_if(us.windowDcs.begin(), us.windowDcs.end(), [](const WindowDc& d) { return d.paint; }));
 }
 
 HDC makeWindowDc(UserState& us, Window& w, bool clientOnly, std::vector<RECT> clip, bool paint) {
@@ -142,11 +149,18 @@ void markRedraw(UserState& us, HWND h, const RECT* rect, UINT flags) {
     if (!isVisible(us, *w) || w->redrawOff) return;
     if (!rects::empty(area)) {
       addToUpdate(*w, area);
+      notePaint(us, *w);
       if (flags & RDW_ERASE) w->erase = true;
     }
-    if ((flags & RDW_FRAME) && hasNonClientArea(*w)) w->frameDirty = true;
+    if ((flags & RDW_FRAME) && hasNonClientArea(*w)) {
+      w->frameDirty = true;
+      notePaint(us, *w);
+    }
   }
-  if ((flags & RDW_INTERNALPAINT) && isVisible(us, *w)) w->internalPaint = true;
+  if ((flags & RDW_INTERNALPAINT) && isVisible(us, *w)) {
+    w->internalPaint = true;
+    notePaint(us, *w);
+  }
   if (flags & RDW_VALIDATE) {
     if (rect) {
       w->update = rects::subtract(w->update, area);
@@ -188,10 +202,40 @@ HWND findPaintIn(UserState& us, HWND h) {
   return nullptr;
 }
 
+// Drops the candidates that owe no paint any more (gone, painted,
+// validated); true when one is left, hidden or not.
+bool paintOwed(UserState& us) {
+  std::erase_if(us.paintCandidates, [&](HWND h) {
+    Window* w = us.window(h);
+    if (w && needsPaint(*w)) return false;
+    if (w) w->paintListed = false;
+    return true;
+  });
+  return !us.paintCandidates.empty();
+}
+
+// With one window owing a paint the search needs no walk of the tree: the
+// walk would find it if it and every window above it shows, up to the
+// filter (or the desktop, whose children the walk starts with).
+HWND soleCandidate(UserState& us, HWND filter) {
+  const HWND c = us.paintCandidates.front();
+  for (Window* x = us.window(c); x; x = us.window(x->parent)) {
+    if (!filter && isDesktop(*x)) return x->handle == c ? nullptr : c;
+    if (!(x->style & WS_VISIBLE) || (x->style & WS_MINIMIZE)) return nullptr;
+    if (x->handle == filter) return isVisible(us, *x) ? c : nullptr;
+    const Window* p = us.window(x->parent);
+    if (isDesktop(*x) || !p || std::find(p->children.begin(), p->children.end(), x->handle) == p->children.end()) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HWND findPaintWindow(UserState& us, HWND filter) {
-  if (filter == reinterpret_cast<HWND>(-1)) return nullptr;
+  if (filter == reinterpret_cast<HWND>(-1) || !paintOwed(us)) return nullptr;
+  if (us.paintCandidates.size() == 1) return soleCandidate(us, filter);
   if (filter) {
     Window* w = us.window(filter);
     return w && isVisible(us, *w) ? findPaintIn(us, filter) : nullptr;
@@ -222,8 +266,10 @@ void presentDirty(UserState& us) {
   for (HWND h : desktop->children) {
     Window* w = us.window(h);
     if (!w || !w->backing || w->surface == host::kNoSurface || w->backing->dirty().empty()) continue;
-    std::vector<host::Rect> dirty;
-    for (const RECT& r : w->backing->dirty()) dirty.push_back(host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+    std::vector<host::Rect>& dirty = us.presentRects;
+    dirty.clear();
+    for (const RECT& r : w->backing->dirty())
+      dirty.push_back(host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
     host->present(w->surface, w->backing->data(), w->backing->width(), w->backing->height(), dirty);
     w->backing->clearDirty();
   }

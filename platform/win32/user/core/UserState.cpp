@@ -28,8 +28,6 @@ UserState::UserState() {
 
 UserState::~UserState() = default;
 
-UserState* currentUser() { return currentState<UserState>(Area::User); }
-
 std::unique_ptr<AreaState> makeState() { return std::make_unique<UserState>(); }
 
 }  // namespace dlr::user

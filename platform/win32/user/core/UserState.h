@@ -105,7 +105,12 @@ class UserState : public AreaState {
   UINT caretBlinkMs = 530;
   ClipboardState clipboard;
   std::vector<WindowDc> windowDcs;
-  HWND lockedWindow = nullptr;  // LockWindowUpdate
+  // Every window that may need a paint (and some that no longer do): with
+  // none, the search for a WM_PAINT ends at once.
+  std::vector<HWND> paintCandidates;
+  // presentDirty's rectangles, kept so that a present allocates nothing.
+  std::vector<host::Rect> presentRects;
+  HWND lockedWindow = nullptr;                  // LockWindowUpdate
   std::shared_ptr<gdi::Surface> screenSurface;  // behind GetDC(NULL): draws nowhere
   // Procedures handed out as 32-bit values by GetWindowLongA (GWL_WNDPROC).
   std::vector<WNDPROC> procValues;
@@ -120,6 +125,6 @@ class UserState : public AreaState {
 };
 
 // The running system's window state, or null when it is not running.
-UserState* currentUser();
+inline UserState* currentUser() { return currentState<UserState>(Area::User); }
 
 }  // namespace dlr::user

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <win32/user.h>
 #include "core/WindowClass.h"
 #include "dlr/gdi/Surface.h"
 #include "dlr/host/Host.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 
@@ -55,7 +55,8 @@ struct Window {
   bool erase = false;
   bool internalPaint = false;
   bool frameDirty = false;
-  bool redrawOff = false;  // WM_SETREDRAW FALSE
+  bool redrawOff = false;    // WM_SETREDRAW FALSE
+  bool paintListed = false;  // in UserState::paintCandidates
   bool captionActive = false;
 
   // Top-level windows only.

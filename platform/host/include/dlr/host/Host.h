@@ -55,7 +55,7 @@ enum class EventType {
   Wheel,
   KeyDown,  // vk holds a virtual-key code of the system interface
   KeyUp,
-  Text,       // text holds UTF-8 typed text (printable characters only)
+  Text,          // text holds UTF-8 typed text (printable characters only)
   CloseRequest,  // the desktop asks a top-level surface to close
   FocusLost,     // the desktop took keyboard focus from our surfaces
   Quit,          // the session ends
@@ -101,6 +101,10 @@ class Host {
 
   // Takes the next input event, if any, without waiting.
   virtual bool pollEvent(Event& out) = 0;
+  // Takes the next input event that has been read already, if any: unlike
+  // pollEvent it never reads from the desktop's connection. A caller that
+  // waits when this finds nothing saves a read that would find nothing.
+  virtual bool takeReadEvent(Event& out) { return pollEvent(out); }
   // Waits until an event is available or timeoutMs passed (-1: no limit).
   // Returns false when nothing can ever arrive (a headless host with no
   // script left), so a modal loop can end instead of hanging.

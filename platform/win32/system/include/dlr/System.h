@@ -35,8 +35,9 @@ class System {
   // Destroys every window and object and lets the host go.
   static void stop();
   // The running system, or null before start: every call of the interface
-  // then fails the way the real one does for a bad handle.
-  static System* current();
+  // then fails the way the real one does for a bad handle. Inline: every
+  // call of the interface asks, often several times.
+  static System* current() { return current_; }
 
   ~System();
   System(const System&) = delete;
@@ -58,6 +59,9 @@ class System {
 
   std::unique_ptr<host::Host> host_;
   std::array<std::unique_ptr<AreaState>, static_cast<std::size_t>(Area::Count)> slots_;
+
+  // The installed system (System.cpp owns it); null once it is destroyed.
+  static inline System* current_ = nullptr;
 };
 
 // The state of `area` in the running system as the area's own type, or null
