@@ -334,16 +334,7 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
     std::uint32_t* const first = s.row(part.top);
     const std::size_t stride = static_cast<std::size_t>(s.width());
     const std::size_t rows = static_cast<std::size_t>(part.bottom - part.top);
-    if (rop == R2_COPYPEN && part.right - part.left < 8) {
-      // Edges and frames: a column or two, row after row, set in place.
-      const std::uint32_t value = pixel & kMask;
-      for (std::size_t y = 0; y < rows; ++y) {
-        std::uint32_t* row = first + y * stride;
-        for (LONG x = part.left; x < part.right; ++x) row[x] = value;
-      }
-    } else {
-      for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop, op);
-    }
+    for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop, op);
     touched.add(part);
   }
   touched.flush(s);

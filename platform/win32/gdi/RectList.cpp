@@ -58,11 +58,8 @@ std::vector<RECT> disjoint(std::span<const RECT> list) {
 }
 
 std::vector<RECT> intersect(std::span<const RECT> list, const RECT& r) {
-  std::vector<RECT> out;
-  for (const RECT& a : list) {
-    RECT c = intersect(a, r);
-    if (!empty(c)) out.push_back(c);
-  }
+  std::vector<RECT> out(list.begin(), list.end());
+  clipTo(out, r);
   return out;
 }
 

@@ -160,28 +160,33 @@ int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]
 }
 
 std::vector<POINT> ellipseOutline(const RECT& box) {
+  std::uint64_t rows[kSmallEllipseExtent];
+  if (int count = smallEllipseRows(box, rows)) {
+    const LONG left = std::min(box.left, box.right), top = std::min(box.top, box.bottom);
+    std::size_t pixels = 0;
+    for (int r = 0; r < count; ++r) pixels += static_cast<std::size_t>(std::popcount(rows[r]));
+    std::vector<POINT> out;
+    out.reserve(pixels);
+    for (int r = 0; r < count; ++r) {
+      for (std::uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+        out.push_back(POINT{left + std::countr_zero(bits), top + r});
+      }
+    }
+    return out;
+  }
+  return unique(ellipseTrace(box));
+}
+
+std::vector<POINT> ellipseTrace(const RECT& box) {
   std::vector<POINT> out;
   std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
   std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
   if (right < left || bottom < top) return out;
   if (right - left >= kMaxEllipseExtent || bottom - top >= kMaxEllipseExtent) return out;
-
-  std::uint64_t rows[kSmallEllipseExtent];
-  if (int count = smallEllipseRows(box, rows)) {
-    std::size_t pixels = 0;
-    for (int r = 0; r < count; ++r) pixels += static_cast<std::size_t>(std::popcount(rows[r]));
-    out.reserve(pixels);
-    for (int r = 0; r < count; ++r) {
-      for (std::uint64_t bits = rows[r]; bits != 0; bits &= bits - 1) {
-        out.push_back(POINT{static_cast<LONG>(left + std::countr_zero(bits)), static_cast<LONG>(top + r)});
-      }
-    }
-    return out;
-  }
   traceEllipse(left, top, right, bottom, [&out](std::int64_t x, std::int64_t y) {
     out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
   });
-  return unique(std::move(out));
+  return out;
 }
 
 std::vector<Span> rowsBetween(std::span<const POINT> outline) {

@@ -86,6 +86,9 @@ constexpr int kMaxEllipseExtent = 1 << 15;
 // empty when the box has no area or is too large. The box may be given in
 // any corner order.
 std::vector<POINT> ellipseOutline(const RECT& box);
+// Every pixel the trace of that outline passes, in the order it passes
+// them, some more than once: the outline is these, each once, in row order.
+std::vector<POINT> ellipseTrace(const RECT& box);
 
 // Boxes up to this wide and tall also have their outline as rows of bits.
 constexpr int kSmallEllipseExtent = 64;

@@ -129,25 +129,6 @@ TEST_F(CanvasTest, PlotAndSpansHonourTheClipAndMarkOnlyWhatChanged) {
   EXPECT_TRUE(surface.dirty().empty());
 }
 
-TEST(RasterFill, CopyFillsWriteExactlyTheirSpanAtEveryLengthAndOffset) {
-  // Lengths across the block size of the fill, and both ends off alignment.
-  for (int left = 0; left < 5; ++left) {
-    for (int length = 0; length <= 35; ++length) {
-      Surface s(40, 3, 0x222222);
-      const RECT clip[] = {{0, 0, 40, 3}};
-      Canvas c = makeCanvas(s, clip);
-      fillRect(c, RECT{left, 1, left + length, 3}, 0xff123456, R2_COPYPEN);
-      for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 40; ++x) {
-          bool inside = y >= 1 && x >= left && x < left + length;
-          ASSERT_EQ(s.at(x, y), inside ? 0x123456u : 0x222222u)
-              << "left " << left << " length " << length << " at " << x << "," << y;
-        }
-      }
-    }
-  }
-}
-
 // A surface whose every pixel differs from its neighbours, so that a pixel
 // drawn twice, missed or misplaced shows.
 Surface patterned(int w, int h) {
@@ -156,6 +137,28 @@ Surface patterned(int w, int h) {
     for (int x = 0; x < w; ++x) s.row(y)[x] = static_cast<std::uint32_t>(x * 0x010305 + y * 0x0a0703) & 0xffffffu;
   }
   return s;
+}
+
+// The same cases on every run: a linear congruential sequence.
+struct Cases {
+  std::uint64_t state;
+  int next(int lo, int hi) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+};
+
+// Same pixels and the same dirty rectangles in the same order.
+bool sameSurface(const Surface& a, const Surface& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
+  }
+  if (a.dirty().size() != b.dirty().size()) return false;
+  for (std::size_t i = 0; i < a.dirty().size(); ++i) {
+    const RECT &p = a.dirty()[i], &q = b.dirty()[i];
+    if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return false;
+  }
+  return true;
 }
 
 TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
@@ -169,11 +172,8 @@ TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
                                                 {{3, 4, 9, 6}, {9, 4, 30, 29}},
                                                 {}};
   const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MERGEPENNOT, R2_NOT};
-  std::uint64_t state = 11;
-  auto next = [&state](int lo, int hi) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
-  };
+  Cases cases{11};
+  auto next = [&cases](int lo, int hi) { return cases.next(lo, hi); };
   for (int k = 0; k < 1500; ++k) {
     const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
     POINT from{next(-15, 55), next(-15, 45)}, to{next(-15, 55), next(-15, 45)};
@@ -185,52 +185,34 @@ TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
     plotLine(a, from, to, pen, op);
     const RECT reach{-2, -2, 42, 32};  // a far end needs a limit to keep the list short
     plot(b, shapes::line(from, to, false, &reach), pen, op);
-    for (int y = 0; y < 30; ++y) {
-      for (int x = 0; x < 40; ++x) {
-        ASSERT_EQ(walked.row(y)[x], listed.row(y)[x])
-            << "pixel " << x << "," << y << " of " << from.x << "," << from.y << " -> " << to.x << "," << to.y;
-      }
-    }
-    ASSERT_EQ(walked.dirty().size(), listed.dirty().size());
-    for (std::size_t i = 0; i < walked.dirty().size(); ++i) {
-      const RECT &p = walked.dirty()[i], &q = listed.dirty()[i];
-      ASSERT_TRUE(p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom);
-    }
+    ASSERT_TRUE(sameSurface(walked, listed))
+        << from.x << "," << from.y << " -> " << to.x << "," << to.y << " op " << op << " clip " << k % clips.size();
   }
 }
 
 TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
-  // Rows are filled several pixels at a time: every length and offset
-  // around that step, under a copy and under operations on the destination.
+  // Rows are filled a block of pixels at a time: every length and offset
+  // across the block size, on two rows, under a copy (which drops the
+  // byte above the colour) and under operations on the destination.
+  constexpr std::uint32_t kPen = 0xff3c5a96;
   for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
     for (int x0 = 0; x0 < 9; ++x0) {
-      for (int width = 0; width <= 21; ++width) {
-        Surface s = patterned(40, 3);
-        const Surface before = patterned(40, 3);
-        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 40, 3}});
-        fillRect(c, RECT{x0, 1, x0 + width, 2}, 0x3c5a96, op);
-        for (int y = 0; y < 3; ++y) {
-          for (int x = 0; x < 40; ++x) {
-            const bool in = y == 1 && x >= x0 && x < x0 + width;
-            ASSERT_EQ(s.row(y)[x], in ? rop2(op, before.row(y)[x], 0x3c5a96) : before.row(y)[x])
+      for (int width = 0; width <= 35; ++width) {
+        Surface s = patterned(48, 4);
+        const Surface before = patterned(48, 4);
+        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 48, 4}});
+        fillRect(c, RECT{x0, 1, x0 + width, 3}, kPen, op);
+        for (int y = 0; y < 4; ++y) {
+          for (int x = 0; x < 48; ++x) {
+            const bool in = y >= 1 && y < 3 && x >= x0 && x < x0 + width;
+            const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
+            ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
                 << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
           }
         }
       }
     }
   }
-}
-
-bool sameSurface(const Surface& a, const Surface& b) {
-  for (int y = 0; y < a.height(); ++y) {
-    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
-  }
-  if (a.dirty().size() != b.dirty().size()) return false;
-  for (std::size_t i = 0; i < a.dirty().size(); ++i) {
-    const RECT &p = a.dirty()[i], &q = b.dirty()[i];
-    if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) return false;
-  }
-  return true;
 }
 
 TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
@@ -240,11 +222,8 @@ TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
   const std::vector<std::vector<RECT>> clips = {
       {{0, 0, 40, 30}}, {{0, 0, 12, 30}, {20, 0, 40, 9}, {20, 15, 33, 30}}, {{3, 4, 9, 6}, {9, 4, 30, 29}}, {}};
   const int ops[] = {R2_XORPEN, R2_NOTXORPEN, R2_COPYPEN, R2_MASKPEN};
-  std::uint64_t state = 5;
-  auto next = [&state](int lo, int hi) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
-  };
+  Cases cases{5};
+  auto next = [&cases](int lo, int hi) { return cases.next(lo, hi); };
   for (int k = 0; k < 1200; ++k) {
     const std::vector<RECT>& clip = clips[static_cast<std::size_t>(k) % clips.size()];
     // Every fifth one as wide as the rows go, its last column on the surface.

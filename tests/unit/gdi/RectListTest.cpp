@@ -53,15 +53,22 @@ TEST(RectList, DisjointKeepsEachPointOnceAndTheOrderOfWhatDoesNotOverlap) {
   EXPECT_TRUE(same(disjoint(over), {{0, 0, 10, 10}, {10, 5, 15, 8}}));
 }
 
-TEST(RectList, ClipToInPlaceMatchesTheCopyingIntersection) {
+TEST(RectList, CuttingToARectangleKeepsTheOrderAndDropsWhatFallsOutside) {
   const RECT to{2, 3, 12, 9};
-  const std::vector<std::vector<RECT>> cases = {
-      {}, {{0, 0, 20, 20}}, {{0, 0, 2, 20}, {2, 0, 5, 20}, {13, 0, 20, 4}, {5, 8, 20, 20}}, {{4, 4, 6, 6}}};
-  for (const auto& list : cases) {
-    std::vector<RECT> inPlace = list;
+  struct Case {
+    std::vector<RECT> list, cut;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{0, 0, 20, 20}}, {{2, 3, 12, 9}}},
+      {{{0, 0, 2, 20}, {2, 0, 5, 20}, {13, 0, 20, 4}, {5, 8, 20, 20}}, {{2, 3, 5, 9}, {5, 8, 12, 9}}},
+      {{{4, 4, 6, 6}}, {{4, 4, 6, 6}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<RECT> inPlace = c.list;
     clipTo(inPlace, to);
-    EXPECT_TRUE(same(inPlace, intersect(list, to)));
-    for (const RECT& r : inPlace) EXPECT_FALSE(empty(r));
+    EXPECT_TRUE(same(inPlace, c.cut));
+    EXPECT_TRUE(same(intersect(c.list, to), c.cut));
   }
 }
 

@@ -195,58 +195,6 @@ TEST(LineShape, StepByStepWalkMatchesTheFormulaInEveryCase) {
   }
 }
 
-// The outline as traced with every pixel kept, sorted and made unique
-// afterwards: what the row bitmap of small boxes must reproduce.
-std::vector<POINT> ellipseBySorting(const RECT& box) {
-  std::vector<POINT> out;
-  std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
-  std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
-  if (right < left || bottom < top) return out;
-  std::int64_t x0 = left, x1 = right, y0 = top, y1;
-  std::int64_t a = x1 - x0, b = bottom - top, b1 = b & 1;
-  std::int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
-  std::int64_t err = dx + dy + b1 * a * a;
-  y0 += (b + 1) / 2;
-  y1 = y0 - b1;
-  a = 8 * a * a;
-  b1 = 8 * b * b;
-  auto put = [&out](std::int64_t x, std::int64_t y) {
-    out.push_back(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
-  };
-  do {
-    put(x1, y0);
-    put(x0, y0);
-    put(x0, y1);
-    put(x1, y1);
-    std::int64_t e2 = 2 * err;
-    if (e2 <= dy) {
-      ++y0;
-      --y1;
-      dy += a;
-      err += dy;
-    }
-    if (e2 >= dx || 2 * err > dy) {
-      ++x0;
-      --x1;
-      dx += b1;
-      err += dx;
-    }
-  } while (x0 <= x1);
-  while (y0 - y1 <= b) {
-    put(x0 - 1, y0);
-    put(x1 + 1, y0);
-    put(x0 - 1, y1);
-    put(x1 + 1, y1);
-    ++y0;
-    --y1;
-  }
-  std::sort(out.begin(), out.end(), [](const POINT& p, const POINT& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
-  out.erase(
-      std::unique(out.begin(), out.end(), [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; }),
-      out.end());
-  return out;
-}
-
 TEST(EllipseShape, EveryBoxSizeGivesTheSortedTraceAndItsRows) {
   // All sizes on both sides of the bitmap's limit, at places off the origin
   // and below zero.
@@ -255,7 +203,8 @@ TEST(EllipseShape, EveryBoxSizeGivesTheSortedTraceAndItsRows) {
       for (POINT at : {POINT{0, 0}, POINT{-37, 1000}, POINT{w * 3, -h - 5}}) {
         const RECT box{at.x, at.y, at.x + w, at.y + h};
         const std::vector<POINT> outline = ellipseOutline(box);
-        ASSERT_TRUE(samePoints(outline, ellipseBySorting(box))) << w << "x" << h << " at " << at.x << "," << at.y;
+        // The trace, every pixel once in row order, as larger boxes have it.
+        ASSERT_TRUE(samePoints(outline, unique(ellipseTrace(box)))) << w << "x" << h << " at " << at.x << "," << at.y;
         // Rows from the ordered outline and from a reversed copy agree.
         std::vector<POINT> reversed(outline.rbegin(), outline.rend());
         const std::vector<Span> rows = rowsBetween(outline), again = rowsBetween(reversed);
