@@ -25,31 +25,14 @@ for f in "$exe" "$layout"; do
   [ -x "$f" ] || { echo "no program at $f; build it first (scripts/bench.sh does)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-state=$work/xvfb
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  bash "$root/scripts/e2e-xvfb.sh" stop "$state" >/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-bash "$root/scripts/e2e-xvfb.sh" start "$state" >/dev/null
-read -r display _ <"$state"
-export DISPLAY=$display
-unset WAYLAND_DISPLAY
+# shellcheck source=bench/xvfb-session.sh
+source "$root/bench/xvfb-session.sh"
+session_start
 xdotool mousemove 5 5
 
 "$exe" >"$work/out.txt" 2>&1 &
 pid=$!
-win=
-for _ in $(seq 1 200); do
-  win=$(xdotool search --onlyvisible --name '^Dialora$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -n "$win" ] || { echo "dialora showed no window:" >&2; cat "$work/out.txt" >&2; exit 1; }
+win=$(session_window)
 
 ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'; }
 # Idle: no CPU used over three reads in a row, a tenth of a second apart.

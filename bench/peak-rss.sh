@@ -10,31 +10,14 @@ exe=${1:-$root/build/app/dialora}
 [ -x "$exe" ] || { echo "no program at $exe; build it first (scripts/bench.sh does)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "GNU time is missing: run scripts/install-deps.sh" >&2; exit 2; }
 
-work=$(mktemp -d)
-state=$work/xvfb
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  bash "$root/scripts/e2e-xvfb.sh" stop "$state" >/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-bash "$root/scripts/e2e-xvfb.sh" start "$state" >/dev/null
-read -r display _ <"$state"
-export DISPLAY=$display
-unset WAYLAND_DISPLAY
+# shellcheck source=bench/xvfb-session.sh
+source "$root/bench/xvfb-session.sh"
+session_start
 
 /usr/bin/time -v -o "$work/time.txt" "$exe" >"$work/out.txt" 2>&1 &
 pid=$!
 # The window, then a moment for its first frames to be drawn and shown.
-found=
-for _ in $(seq 1 200); do
-  if xdotool search --onlyvisible --name '^Dialora$' >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -n "$found" ] || { echo "dialora showed no window:" >&2; cat "$work/out.txt" >&2; exit 1; }
+session_window >/dev/null
 sleep 1
 xdotool key Escape
 status=0
