@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "ProbePicture.h"
+
 namespace {
 
 using dlr::host::Event;
@@ -39,14 +41,8 @@ using dlr::host::Rect;
 using dlr::host::SurfaceId;
 using dlr::host::SurfaceKind;
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 200;
-constexpr std::uint32_t kTopLeft = 0xC00000;
-constexpr std::uint32_t kTopRight = 0x00A000;
-constexpr std::uint32_t kBottomLeft = 0x0000C0;
-constexpr std::uint32_t kBottomRight = 0xC0C000;
-constexpr std::uint32_t kPopupColour = 0x804080;
-constexpr std::uint32_t kTooltipColour = 0x40E0E0;
+using namespace dlr::e2e::probe;
+
 constexpr int kCanary = 8;
 
 constexpr int kVkEscape = 0x1B;

@@ -8,21 +8,24 @@
 //   bye N                the message loop ended with WM_QUIT code N
 //
 // Escape, or closing the window, quits with code 0.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "dlr/System.h"
-#include "dlr/host/X11Host.h"
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "ProbePicture.h"
+#include "dlr/System.h"
+#include "dlr/host/X11Host.h"
 
 namespace {
 
-constexpr int kLeft = 200;
-constexpr int kTop = 150;
-constexpr int kWidth = 300;
-constexpr int kHeight = 200;
+using namespace dlr::e2e::probe;
+constexpr int kLeft = kWin32Left;
+constexpr int kTop = kWin32Top;
+
+constexpr COLORREF colourRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 void say(const std::string& line) {
   std::fputs(line.c_str(), stdout);
@@ -35,10 +38,10 @@ void paintQuadrants(HWND window) {
     RECT rect;
     COLORREF colour;
   } quadrants[] = {
-      {{0, 0, kWidth / 2, kHeight / 2}, RGB(0xC0, 0x00, 0x00)},
-      {{kWidth / 2, 0, kWidth, kHeight / 2}, RGB(0x00, 0xA0, 0x00)},
-      {{0, kHeight / 2, kWidth / 2, kHeight}, RGB(0x00, 0x00, 0xC0)},
-      {{kWidth / 2, kHeight / 2, kWidth, kHeight}, RGB(0xC0, 0xC0, 0x00)},
+      {{0, 0, kWidth / 2, kHeight / 2}, colourRef(kTopLeft)},
+      {{kWidth / 2, 0, kWidth, kHeight / 2}, colourRef(kTopRight)},
+      {{0, kHeight / 2, kWidth / 2, kHeight}, colourRef(kBottomLeft)},
+      {{kWidth / 2, kHeight / 2, kWidth, kHeight}, colourRef(kBottomRight)},
   };
   HBRUSH brushes[4] = {};
   PAINTSTRUCT ps{};

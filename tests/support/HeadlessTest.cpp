@@ -24,6 +24,16 @@ void HeadlessTest::TearDown() {
   host_ = nullptr;
 }
 
+void HeadlessTest::pumpDialog(HWND dialog) {
+  MSG msg;
+  for (int n = 0; n < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    if (msg.message == WM_QUIT) continue;
+    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 int HeadlessTest::pump(int limit) {
   int handled = 0;
   MSG msg;

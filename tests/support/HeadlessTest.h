@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dlr/host/HeadlessHost.h"
 #include <win32/user.h>
+#include "dlr/host/HeadlessHost.h"
 
 namespace dlr::test {
 
@@ -31,6 +31,10 @@ class HeadlessTest : public ::testing::Test {
   // Moves the virtual clock on by `ms` in steps, pumping after each step,
   // so that timers fire as often as they would in that time.
   int runFor(std::int64_t ms, std::int64_t step = 10);
+  // Takes pending messages as a modeless dialog's loop does: each goes to
+  // IsDialogMessageA for `dialog` first (while it exists), the rest are
+  // dispatched. At most 10,000; the loop is not waited on to go idle.
+  void pumpDialog(HWND dialog);
 
   // The presented screen at a point, and a window's client point on it.
   COLORREF screenPixel(int x, int y);

@@ -4,12 +4,12 @@
 #include <map>
 #include <vector>
 
-#include "dlr/System.h"
-#include "dlr/host/HeadlessHost.h"
-#include "resource.h"
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "dlr/System.h"
+#include "dlr/host/HeadlessHost.h"
+#include "resource.h"
 
 namespace dlr::e2e {
 namespace {
@@ -28,6 +28,32 @@ ScreenRect windowOnScreen(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   return ScreenRect{r.left, r.top, r.right, r.bottom};
+}
+
+// The box of an ink map (w x h, 0 paper to 1 full ink) that holds ink.
+TextPicture croppedInk(const std::vector<float>& ink, int w, int h) {
+  TextPicture pic;
+  int left = w, top = h, right = 0, bottom = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (ink[static_cast<std::size_t>(y) * w + x] > 0.02f) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+  }
+  if (right <= left || bottom <= top) return pic;
+  pic.width = right - left;
+  pic.height = bottom - top;
+  pic.coverage.resize(static_cast<std::size_t>(pic.width) * pic.height);
+  for (int y = 0; y < pic.height; ++y) {
+    for (int x = 0; x < pic.width; ++x) {
+      pic.coverage[static_cast<std::size_t>(y) * pic.width + x] = ink[static_cast<std::size_t>(top + y) * w + left + x];
+    }
+  }
+  return pic;
 }
 
 // The ink of a window's client rectangle, drawn dark on its light
@@ -51,31 +77,9 @@ TextPicture inkOf(HWND window, const RECT& r) {
   const int g0 =
       std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
   const float range = static_cast<float>(g0 > 0 ? g0 : 1);
-  int left = w, top = h, right = 0, bottom = 0;
   std::vector<float> full(green.size());
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float ink = std::clamp((g0 - green[static_cast<std::size_t>(y) * w + x]) / range, 0.0f, 1.0f);
-      full[static_cast<std::size_t>(y) * w + x] = ink;
-      if (ink > 0.02f) {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + 1);
-        bottom = std::max(bottom, y + 1);
-      }
-    }
-  }
-  if (right <= left || bottom <= top) return pic;
-  pic.width = right - left;
-  pic.height = bottom - top;
-  pic.coverage.resize(static_cast<std::size_t>(pic.width) * pic.height);
-  for (int y = 0; y < pic.height; ++y) {
-    for (int x = 0; x < pic.width; ++x) {
-      pic.coverage[static_cast<std::size_t>(y) * pic.width + x] =
-          full[static_cast<std::size_t>(top + y) * w + left + x];
-    }
-  }
-  return pic;
+  for (std::size_t i = 0; i < green.size(); ++i) full[i] = std::clamp((g0 - green[i]) / range, 0.0f, 1.0f);
+  return croppedInk(full, w, h);
 }
 
 }  // namespace
@@ -202,8 +206,6 @@ MessageBoxModel MainDialogModel::messageBox(const std::string& text, const std::
 }
 
 TextPicture MainDialogModel::pictureIn(void* font, const std::string& text) {
-  TextPicture pic;
-  pic.text = text;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldFont = SelectObject(dc, static_cast<HFONT>(font));
   SIZE extent{0, 0};
@@ -223,32 +225,16 @@ TextPicture MainDialogModel::pictureIn(void* font, const std::string& text) {
 
   // Black on white: the ink is how far each pixel went from white.
   std::vector<float> full(static_cast<std::size_t>(w) * h);
-  int left = w, top = h, right = 0, bottom = 0;
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float ink = (255 - GetGValue(GetPixel(dc, x, y))) / 255.0f;
-      full[static_cast<std::size_t>(y) * w + x] = ink;
-      if (ink > 0.02f) {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + 1);
-        bottom = std::max(bottom, y + 1);
-      }
-    }
+    for (int x = 0; x < w; ++x)
+      full[static_cast<std::size_t>(y) * w + x] = (255 - GetGValue(GetPixel(dc, x, y))) / 255.0f;
   }
   SelectObject(dc, oldBitmap);
   SelectObject(dc, oldFont);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  if (right > left && bottom > top) {
-    pic.width = right - left;
-    pic.height = bottom - top;
-    pic.coverage.resize(static_cast<std::size_t>(pic.width) * pic.height);
-    for (int y = 0; y < pic.height; ++y) {
-      for (int x = 0; x < pic.width; ++x)
-        pic.coverage[static_cast<std::size_t>(y) * pic.width + x] = full[(top + y) * w + left + x];
-    }
-  }
+  TextPicture pic = croppedInk(full, w, h);
+  pic.text = text;
   return pic;
 }
 

@@ -2,6 +2,7 @@
 // four quadrants in WM_PAINT and XOR-draws a line through GetDC when
 // clicked; screenshots show that both reach the screen where they belong,
 // the line without a repaint.
+#include "ProbePicture.h"
 #include "driver/TestSupport.h"
 #include "driver/XSession.h"
 
@@ -18,14 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // What win32_probe shows, in its client coordinates (the window has no frame).
-constexpr int kLeft = 200;
-constexpr int kTop = 150;
-constexpr int kWidth = 300;
-constexpr int kHeight = 200;
-constexpr std::uint32_t kTopLeft = 0xC00000;
-constexpr std::uint32_t kTopRight = 0x00A000;
-constexpr std::uint32_t kBottomLeft = 0x0000C0;
-constexpr std::uint32_t kBottomRight = 0xC0C000;
+using namespace probe;
+constexpr int kLeft = kWin32Left;
+constexpr int kTop = kWin32Top;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 constexpr auto kStartTimeout = 15s;
@@ -54,7 +50,8 @@ class Win32Probe : public ::testing::Test {
     ASSERT_TRUE(probe_->started()) << probe_->startError();
     auto window = session_->waitForWindow("win32_probe", probe_->pid(), kStartTimeout);
     ASSERT_TRUE(window) << "no visible window titled win32_probe\nstdout:\n"
-                        << probe_->output() << "stderr:\n" << probe_->errors();
+                        << probe_->output() << "stderr:\n"
+                        << probe_->errors();
     window_ = *window;
     auto shot = session_->screenshotWhen(
         testTag() + ".painted",

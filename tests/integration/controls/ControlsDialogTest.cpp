@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "controls_test.h"
-#include "support/HeadlessTest.h"
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "controls_test.h"
+#include "support/HeadlessTest.h"
 
 namespace dlr::test {
 namespace {
@@ -38,8 +38,8 @@ class ControlsDialog : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS), nullptr,
-                                recordingDialogProc, reinterpret_cast<LPARAM>(&log));
+    dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, recordingDialogProc,
+                                reinterpret_cast<LPARAM>(&log));
     ASSERT_NE(dialog, nullptr);
     edit = GetDlgItem(dialog, IDC_EDIT_VALUE);
     combo = GetDlgItem(dialog, IDC_COMBO_VALUE);
@@ -51,15 +51,8 @@ class ControlsDialog : public HeadlessTest {
     }
     pumpDialog();
   }
-  void pumpDialog() {
-    MSG msg;
-    for (int n = 0; n < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
-      if (msg.message == WM_QUIT) continue;
-      if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
+  using HeadlessTest::pumpDialog;
+  void pumpDialog() { pumpDialog(dialog); }
   void key(int vk, std::uint32_t mods = 0) {
     host().key(vk, mods);
     pumpDialog();

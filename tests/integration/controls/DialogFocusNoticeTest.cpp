@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "controls_test.h"
-#include "support/HeadlessTest.h"
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "controls_test.h"
+#include "support/HeadlessTest.h"
 
 namespace dlr::test {
 namespace {
@@ -69,15 +69,8 @@ class DialogFocusNotices : public HeadlessTest {
     if (IsWindow(dialog)) DestroyWindow(dialog);
     HeadlessTest::TearDown();
   }
-  void pumpDialog() {
-    MSG msg;
-    for (int n = 0; n < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
-      if (msg.message == WM_QUIT) continue;
-      if (IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
+  using HeadlessTest::pumpDialog;
+  void pumpDialog() { pumpDialog(dialog); }
 
   std::vector<FocusNotice> log;
   HWND dialog = nullptr;

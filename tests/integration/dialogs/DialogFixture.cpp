@@ -33,16 +33,6 @@ HWND DialogTest::open(int id, HWND parent) {
   return dialog;
 }
 
-void DialogTest::pumpDialog(HWND dialog) {
-  MSG msg;
-  for (int n = 0; n < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
-    if (msg.message == WM_QUIT) continue;
-    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 RECT DialogTest::windowRect(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);

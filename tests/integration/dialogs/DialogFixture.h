@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "dialogs_test.h"
-#include "support/HeadlessTest.h"
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "dialogs_test.h"
+#include "support/HeadlessTest.h"
 
 namespace dlr::test {
 
@@ -46,9 +46,6 @@ class DialogTest : public HeadlessTest {
 
   // A modeless dialog from the embedded templates, logging into `log`.
   HWND open(int id, HWND parent = nullptr);
-  // Takes pending messages the way a modeless dialog's loop does.
-  void pumpDialog(HWND dialog);
-
   RECT windowRect(HWND hwnd);
   RECT clientRect(HWND hwnd);
   // The screen position of a client point.

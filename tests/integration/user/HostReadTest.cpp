@@ -10,13 +10,14 @@
 #include "dlr/System.h"
 #include "dlr/host/Host.h"
 #include "support/MessageRecorder.h"
+#include "support/NullHost.h"
 
 using namespace dlr;
 using namespace dlr::test;
 
 namespace {
 
-class ConnectionHost final : public host::Host {
+class ConnectionHost final : public NullHost {
  public:
   // An event the desktop sent that nobody has read yet.
   void arrive(host::Event e) { arrived_.push_back(std::move(e)); }
@@ -34,16 +35,7 @@ class ConnectionHost final : public host::Host {
 
   const char* name() const override { return "connection"; }
   host::Size screenSize() const override { return {1280, 1024}; }
-  int dpi() const override { return 96; }
   host::SurfaceId createSurface(host::SurfaceKind, const host::Rect&, const std::string&) override { return next_++; }
-  void destroySurface(host::SurfaceId) override {}
-  void setSurfaceRect(host::SurfaceId, const host::Rect&) override {}
-  void showSurface(host::SurfaceId, bool) override {}
-  void raiseSurface(host::SurfaceId) override {}
-  void setSurfaceTitle(host::SurfaceId, const std::string&) override {}
-  void setSurfaceIcon(host::SurfaceId, const host::Image&) override {}
-  void present(host::SurfaceId, const std::uint32_t*, int, int, std::span<const host::Rect>) override {}
-  void setKeyboardFocus(host::SurfaceId) override {}
 
   bool pollEvent(host::Event& out) override {
     if (read_.empty()) readConnection();
@@ -64,13 +56,6 @@ class ConnectionHost final : public host::Host {
     return true;
   }
   std::int64_t nowMs() override { return now_; }
-
-  void setCapture(bool) override {}
-  void setCursor(host::SystemCursor) override {}
-  void setCursorImage(const host::Image&) override {}
-  std::string clipboardText() override { return {}; }
-  void setClipboardText(const std::string&) override {}
-  void beep() override {}
 
  private:
   void readConnection() {

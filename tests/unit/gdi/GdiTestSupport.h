@@ -9,39 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include <windows.h>
 #include "DeviceContext.h"
 #include "dlr/System.h"
 #include "dlr/gdi/Surface.h"
 #include "dlr/host/Host.h"
-#include <windows.h>
+#include "support/NullHost.h"
 
 namespace dlr::gdi::testing {
 
 // Only what the graphics calls ask of a host: screen size and dpi.
-class FakeHost final : public host::Host {
+class FakeHost final : public test::NullHost {
  public:
   explicit FakeHost(int dpi = 96) : dpi_(dpi) {}
   const char* name() const override { return "fake"; }
-  host::Size screenSize() const override { return host::Size{1024, 768}; }
   int dpi() const override { return dpi_; }
-  host::SurfaceId createSurface(host::SurfaceKind, const host::Rect&, const std::string&) override { return 1; }
-  void destroySurface(host::SurfaceId) override {}
-  void setSurfaceRect(host::SurfaceId, const host::Rect&) override {}
-  void showSurface(host::SurfaceId, bool) override {}
-  void raiseSurface(host::SurfaceId) override {}
-  void setSurfaceTitle(host::SurfaceId, const std::string&) override {}
-  void setSurfaceIcon(host::SurfaceId, const host::Image&) override {}
-  void present(host::SurfaceId, const std::uint32_t*, int, int, std::span<const host::Rect>) override {}
-  void setKeyboardFocus(host::SurfaceId) override {}
-  bool pollEvent(host::Event&) override { return false; }
-  bool waitEvent(std::int64_t) override { return false; }
-  std::int64_t nowMs() override { return 0; }
-  void setCapture(bool) override {}
-  void setCursor(host::SystemCursor) override {}
-  void setCursorImage(const host::Image&) override {}
-  std::string clipboardText() override { return {}; }
-  void setClipboardText(const std::string&) override {}
-  void beep() override {}
 
  private:
   int dpi_;

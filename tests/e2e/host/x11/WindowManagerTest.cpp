@@ -2,6 +2,7 @@
 // window keeps the position the program gave it and no decoration, gets the
 // focus, keeps it while a popup shows, moves by the program's own drag, and
 // closes when the desktop asks.
+#include "ProbePicture.h"
 #include "driver/TestSupport.h"
 #include "driver/XSession.h"
 #include "host/x11/PrivateServer.h"
@@ -19,9 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kTopLeft = 0xC00000;
-constexpr std::uint32_t kBottomRight = 0xC0C000;
-constexpr std::uint32_t kPopupColour = 0x804080;
+using namespace probe;
 
 // Openbox, started in full once it runs its start-up command (windows
 // mapped while it is still setting up can stay unmanaged).

@@ -1,6 +1,7 @@
 // The X11 desktop host in a real X server: host_probe shows a surface of four
 // quadrants and prints every event it gets; xdotool drives it, screenshots
 // show what reached the screen.
+#include "ProbePicture.h"
 #include "driver/TestSupport.h"
 #include "driver/XSession.h"
 
@@ -18,14 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // What host_probe draws, in its own surface coordinates.
-constexpr int kWidth = 300;
-constexpr int kHeight = 200;
-constexpr std::uint32_t kTopLeft = 0xC00000;
-constexpr std::uint32_t kTopRight = 0x00A000;
-constexpr std::uint32_t kBottomLeft = 0x0000C0;
-constexpr std::uint32_t kBottomRight = 0xC0C000;
-constexpr std::uint32_t kPopupColour = 0x804080;
-constexpr std::uint32_t kTooltipColour = 0x40E0E0;
+using namespace probe;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 constexpr auto kStartTimeout = 10s;
