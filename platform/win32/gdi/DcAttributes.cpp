@@ -17,7 +17,7 @@ LONG clamped(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -k
 
 // Replaces a DC value, returning the old one, or `fail` for a bad handle.
 template <class T, class V>
-T exchange(HDC hdc, T DeviceContext::*field, V value, T fail) {
+T exchange(HDC hdc, T dlr::gdi::DcAttributes::*field, V value, T fail) {
   DeviceContext* dc = lookupDC(hdc);
   if (!dc) return fail;
   T old = dc->*field;
@@ -26,7 +26,7 @@ T exchange(HDC hdc, T DeviceContext::*field, V value, T fail) {
 }
 
 template <class T>
-T read(HDC hdc, T DeviceContext::*field, T fail) {
+T read(HDC hdc, T dlr::gdi::DcAttributes::*field, T fail) {
   DeviceContext* dc = lookupDC(hdc);
   return dc ? dc->*field : fail;
 }

@@ -13,36 +13,16 @@ namespace {
 
 std::uintptr_t handleValue(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
 
-SavedDcState snapshot(const DeviceContext& dc) {
-  SavedDcState s;
-  s.pen = dc.pen;
-  s.brush = dc.brush;
-  s.font = dc.font;
-  s.bitmap = dc.bitmap;
-  s.rop2 = dc.rop2;
-  s.textColor = dc.textColor;
-  s.bkColor = dc.bkColor;
-  s.bkMode = dc.bkMode;
-  s.textAlign = dc.textAlign;
-  s.arcDirection = dc.arcDirection;
-  s.position = dc.position;
-  s.viewportOrg = dc.viewportOrg;
-  s.brushOrg = dc.brushOrg;
-  s.dcBrushColor = dc.dcBrushColor;
-  s.dcPenColor = dc.dcPenColor;
-  s.clip = dc.clip;
-  s.clipNarrowed = dc.clipNarrowed;
-  return s;
-}
+const DcAttributes& attributes(const DeviceContext& dc) { return dc; }
 
-void retainState(GdiState& gdi, const SavedDcState& s, std::uintptr_t owner) {
+void retainState(GdiState& gdi, const DcAttributes& s, std::uintptr_t owner) {
   gdi.retain(s.pen, owner);
   gdi.retain(s.brush, owner);
   gdi.retain(s.font, owner);
   if (s.bitmap) gdi.retain(s.bitmap, owner);
 }
 
-void releaseState(GdiState& gdi, const SavedDcState& s) {
+void releaseState(GdiState& gdi, const DcAttributes& s) {
   gdi.release(s.pen);
   gdi.release(s.brush);
   gdi.release(s.font);
@@ -64,8 +44,8 @@ void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
 
 // Releases every object a DC names, current or saved.
 void releaseAll(GdiState& gdi, const DeviceContext& dc) {
-  releaseState(gdi, snapshot(dc));
-  for (const SavedDcState& s : dc.saved) releaseState(gdi, s);
+  releaseState(gdi, attributes(dc));
+  for (const DcAttributes& s : dc.saved) releaseState(gdi, s);
 }
 
 HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
@@ -74,7 +54,7 @@ HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
   raw->pen = static_cast<HPEN>(gdi.stockObject(BLACK_PEN));
   raw->brush = static_cast<HBRUSH>(gdi.stockObject(WHITE_BRUSH));
   raw->font = static_cast<HFONT>(gdi.stockObject(SYSTEM_FONT));
-  retainState(gdi, snapshot(*raw), h);
+  retainState(gdi, attributes(*raw), h);
   return reinterpret_cast<HDC>(h);
 }
 
@@ -173,7 +153,7 @@ int WINAPI SaveDC(HDC hdc) {
   GdiState* gdi = currentGdi();
   DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
   if (!dc) return 0;
-  dc->saved.push_back(dlr::gdi::snapshot(*dc));
+  dc->saved.push_back(dlr::gdi::attributes(*dc));
   dlr::gdi::retainState(*gdi, dc->saved.back(), dlr::gdi::handleValue(hdc));
   return static_cast<int>(dc->saved.size());
 }
@@ -190,31 +170,13 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     dlr::gdi::releaseState(*gdi, dc->saved.back());
     dc->saved.pop_back();
   }
-  dlr::gdi::SavedDcState s = std::move(dc->saved.back());
+  dlr::gdi::DcAttributes s = std::move(dc->saved.back());
   dc->saved.pop_back();
   // The saved state's references pass to the current state.
-  dlr::gdi::releaseState(*gdi, dlr::gdi::snapshot(*dc));
-  dc->pen = s.pen;
-  dc->brush = s.brush;
-  dc->font = s.font;
-  dc->rop2 = s.rop2;
-  dc->textColor = s.textColor;
-  dc->bkColor = s.bkColor;
-  dc->bkMode = s.bkMode;
-  dc->textAlign = s.textAlign;
-  dc->arcDirection = s.arcDirection;
-  dc->position = s.position;
-  dc->viewportOrg = s.viewportOrg;
-  dc->brushOrg = s.brushOrg;
-  dc->dcBrushColor = s.dcBrushColor;
-  dc->dcPenColor = s.dcPenColor;
-  dc->clip = std::move(s.clip);
-  dc->clipNarrowed = s.clipNarrowed;
-  if (dc->memory) {
-    dlr::gdi::attachBitmap(*gdi, *dc, s.bitmap);
-  } else {
-    dc->bitmap = s.bitmap;
-  }
+  dlr::gdi::releaseState(*gdi, dlr::gdi::attributes(*dc));
+  static_cast<dlr::gdi::DcAttributes&>(*dc) = std::move(s);
+  // A memory DC draws into the bitmap it had then.
+  if (dc->memory) dlr::gdi::attachBitmap(*gdi, *dc, dc->bitmap);
   return TRUE;
 }
 

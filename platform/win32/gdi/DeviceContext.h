@@ -12,31 +12,9 @@
 
 namespace dlr::gdi {
 
-// What SaveDC keeps and RestoreDC brings back.
-struct SavedDcState {
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  HFONT font = nullptr;
-  HBITMAP bitmap = nullptr;
-  int rop2 = R2_COPYPEN;
-  COLORREF textColor = 0;
-  COLORREF bkColor = 0;
-  int bkMode = OPAQUE;
-  UINT textAlign = 0;
-  int arcDirection = AD_COUNTERCLOCKWISE;
-  POINT position{0, 0};
-  POINT viewportOrg{0, 0};
-  POINT brushOrg{0, 0};
-  COLORREF dcBrushColor = 0;
-  COLORREF dcPenColor = 0;
-  std::vector<RECT> clip;
-  bool clipNarrowed = false;
-};
-
-struct DeviceContext {
-  DcTarget target;
-  bool memory = false;  // from CreateCompatibleDC: draws into the selected bitmap
-
+// The attributes of a DC: everything SaveDC keeps and RestoreDC brings
+// back, copied as a whole so that no attribute can be forgotten by either.
+struct DcAttributes {
   // Selected objects (handles into GdiState's object table; stock at start).
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
@@ -51,18 +29,22 @@ struct DeviceContext {
   int arcDirection = AD_COUNTERCLOCKWISE;
   POINT position{0, 0};  // current position of MoveToEx/LineTo, logical
   POINT viewportOrg{0, 0};
+  POINT brushOrg{0, 0};
+  COLORREF dcBrushColor = RGB(255, 255, 255);  // colour of the DC_BRUSH stock object
+  COLORREF dcPenColor = RGB(0, 0, 0);          // colour of the DC_PEN stock object
   // Extra clipping from IntersectClipRect/ExcludeClipRect, in surface
   // coordinates; the effective clip is target.clip intersected with it.
   std::vector<RECT> clip;
   bool clipNarrowed = false;
+};
 
+struct DeviceContext : DcAttributes {
+  DcTarget target;
+  bool memory = false;  // from CreateCompatibleDC: draws into the selected bitmap
   // A memory DC whose selected bitmap is monochrome: every colour drawn is
   // first mapped to black or white.
   bool monochrome = false;
-  POINT brushOrg{0, 0};
-  COLORREF dcBrushColor = RGB(255, 255, 255);  // colour of the DC_BRUSH stock object
-  COLORREF dcPenColor = RGB(0, 0, 0);          // colour of the DC_PEN stock object
-  std::vector<SavedDcState> saved;             // SaveDC stack, oldest first
+  std::vector<DcAttributes> saved;  // SaveDC stack, oldest first
 };
 
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).

@@ -318,6 +318,29 @@ TEST_F(Painting, RedrawWindowFlags) {
   EXPECT_TRUE(IsRectEmpty(&paintRects[0]));
 }
 
+TEST_F(Painting, AParentsInvalidationRepaintsTheFrameOfAChildItCrosses) {
+  struct Case {
+    const char* name;
+    RECT inParent;
+    std::vector<UINT> child;  // the child's paint messages when the queue runs (BeginPaint draws the frame)
+  } cases[] = {
+      {"across the child's border", {0, 0, 30, 30}, {WM_PAINT, WM_NCPAINT}},
+      {"the whole child", {0, 0, 200, 200}, {WM_PAINT, WM_NCPAINT}},
+      {"inside its client area", {20, 20, 40, 40}, {WM_PAINT}},
+      {"beside it", {100, 100, 150, 150}, {}},
+  };
+  HWND parent = painter(kWhite, WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+  HWND child = painter(kRed, WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 50, parent);
+  pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec.clear();
+    RedrawWindow(parent, &c.inParent, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    pump();
+    EXPECT_EQ(rec.sequence(child, {WM_NCPAINT, WM_PAINT}), c.child);
+  }
+}
+
 TEST_F(Painting, TheEraseUsesTheClassBrush) {
   HBRUSH redBrush = CreateSolidBrush(kRed);
   WNDCLASSA wc{};

@@ -2,7 +2,10 @@
 // counters and what stale or foreign handles get.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "GdiTestSupport.h"
 #include "dlr/common/HandleTable.h"
@@ -245,6 +248,104 @@ TEST_F(ObjectsTest, SaveAndRestoreBringBackTheState) {
   EXPECT_EQ(box.right, 10) << "the narrowed clip is gone";
   EXPECT_FALSE(RestoreDC(dc, -1)) << "nothing left to restore";
   EXPECT_TRUE(DeleteObject(pen));
+}
+
+// Every attribute a DC has, each changed alone between SaveDC and
+// RestoreDC: restoring must bring back the value it had.
+struct DcAttributeCase {
+  const char* name;
+  void (*change)(HDC dc, HGDIOBJ spare);
+  std::string (*read)(HDC dc);
+};
+
+std::string text(long long a, long long b = 0, long long c = 0, long long d = 0) {
+  return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," + std::to_string(d);
+}
+std::string objectRead(HDC dc, UINT kind) { return text(reinterpret_cast<std::uintptr_t>(GetCurrentObject(dc, kind))); }
+std::string pointRead(BOOL (*get)(HDC, LPPOINT), HDC dc) {
+  POINT p{};
+  get(dc, &p);
+  return text(p.x, p.y);
+}
+
+const DcAttributeCase kDcAttributeCases[] = {
+    {"pen", [](HDC dc, HGDIOBJ) { SelectObject(dc, GetStockObject(WHITE_PEN)); },
+     [](HDC dc) { return objectRead(dc, OBJ_PEN); }},
+    {"brush", [](HDC dc, HGDIOBJ) { SelectObject(dc, GetStockObject(GRAY_BRUSH)); },
+     [](HDC dc) { return objectRead(dc, OBJ_BRUSH); }},
+    {"font", [](HDC dc, HGDIOBJ) { SelectObject(dc, GetStockObject(ANSI_VAR_FONT)); },
+     [](HDC dc) { return objectRead(dc, OBJ_FONT); }},
+    {"bitmap and the clip it gives", [](HDC dc, HGDIOBJ spare) { SelectObject(dc, spare); },
+     [](HDC dc) {
+       RECT box{};
+       GetClipBox(dc, &box);
+       return objectRead(dc, OBJ_BITMAP) + ";" + text(box.left, box.top, box.right, box.bottom);
+     }},
+    {"raster operation", [](HDC dc, HGDIOBJ) { SetROP2(dc, R2_XORPEN); },
+     [](HDC dc) { return text(GetROP2(dc)); }},
+    {"text colour", [](HDC dc, HGDIOBJ) { SetTextColor(dc, RGB(1, 2, 3)); },
+     [](HDC dc) { return text(GetTextColor(dc)); }},
+    {"background colour", [](HDC dc, HGDIOBJ) { SetBkColor(dc, RGB(4, 5, 6)); },
+     [](HDC dc) { return text(GetBkColor(dc)); }},
+    {"background mode", [](HDC dc, HGDIOBJ) { SetBkMode(dc, TRANSPARENT); },
+     [](HDC dc) { return text(GetBkMode(dc)); }},
+    {"text alignment", [](HDC dc, HGDIOBJ) { SetTextAlign(dc, TA_RIGHT | TA_BOTTOM); },
+     [](HDC dc) { return text(GetTextAlign(dc)); }},
+    {"arc direction", [](HDC dc, HGDIOBJ) { SetArcDirection(dc, AD_CLOCKWISE); },
+     [](HDC dc) { return text(GetArcDirection(dc)); }},
+    {"current position", [](HDC dc, HGDIOBJ) { MoveToEx(dc, 7, 8, nullptr); },
+     [](HDC dc) { return pointRead(GetCurrentPositionEx, dc); }},
+    {"viewport origin", [](HDC dc, HGDIOBJ) { SetViewportOrgEx(dc, 3, 4, nullptr); },
+     [](HDC dc) { return pointRead(GetViewportOrgEx, dc); }},
+    {"brush origin", [](HDC dc, HGDIOBJ) { SetBrushOrgEx(dc, 5, 6, nullptr); },
+     [](HDC dc) { return pointRead(GetBrushOrgEx, dc); }},
+    {"DC brush colour", [](HDC dc, HGDIOBJ) { SetDCBrushColor(dc, RGB(7, 8, 9)); },
+     [](HDC dc) { return text(GetDCBrushColor(dc)); }},
+    {"DC pen colour", [](HDC dc, HGDIOBJ) { SetDCPenColor(dc, RGB(10, 11, 12)); },
+     [](HDC dc) { return text(GetDCPenColor(dc)); }},
+    {"narrowed clip", [](HDC dc, HGDIOBJ) { IntersectClipRect(dc, 1, 1, 3, 3); },
+     [](HDC dc) {
+       RECT box{};
+       const int kind = GetClipBox(dc, &box);
+       return text(kind) + ";" + text(box.left, box.top, box.right, box.bottom);
+     }},
+    {"excluded clip", [](HDC dc, HGDIOBJ) { ExcludeClipRect(dc, 0, 0, 4, 10); },
+     [](HDC dc) {
+       RECT box{};
+       const int kind = GetClipBox(dc, &box);
+       return text(kind) + ";" + text(box.left, box.top, box.right, box.bottom);
+     }},
+};
+
+TEST_F(ObjectsTest, RestoreBringsBackEveryAttribute) {
+  HDC screen = windowDC(10, 10);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP main = CreateCompatibleBitmap(screen, 10, 10);
+  HBITMAP spare = CreateCompatibleBitmap(screen, 6, 4);
+  SelectObject(dc, main);
+  for (const DcAttributeCase& c : kDcAttributeCases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = c.read(dc);
+    ASSERT_EQ(SaveDC(dc), 1);
+    c.change(dc, spare);
+    ASSERT_NE(c.read(dc), before) << "the change took";
+    ASSERT_TRUE(RestoreDC(dc, -1));
+    EXPECT_EQ(c.read(dc), before);
+  }
+  // All at once, restored through two levels.
+  std::vector<std::string> before;
+  for (const DcAttributeCase& c : kDcAttributeCases) before.push_back(c.read(dc));
+  SaveDC(dc);
+  for (const DcAttributeCase& c : kDcAttributeCases) c.change(dc, spare);
+  SaveDC(dc);
+  SetROP2(dc, R2_NOT);
+  ASSERT_TRUE(RestoreDC(dc, 1));
+  for (std::size_t i = 0; i < std::size(kDcAttributeCases); ++i) {
+    EXPECT_EQ(kDcAttributeCases[i].read(dc), before[i]) << kDcAttributeCases[i].name;
+  }
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(main));
+  EXPECT_TRUE(DeleteObject(spare));
 }
 
 TEST_F(ObjectsTest, MemoryDCsDrawIntoTheirBitmap) {
