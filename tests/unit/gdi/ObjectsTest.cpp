@@ -281,8 +281,7 @@ const DcAttributeCase kDcAttributeCases[] = {
        GetClipBox(dc, &box);
        return objectRead(dc, OBJ_BITMAP) + ";" + text(box.left, box.top, box.right, box.bottom);
      }},
-    {"raster operation", [](HDC dc, HGDIOBJ) { SetROP2(dc, R2_XORPEN); },
-     [](HDC dc) { return text(GetROP2(dc)); }},
+    {"raster operation", [](HDC dc, HGDIOBJ) { SetROP2(dc, R2_XORPEN); }, [](HDC dc) { return text(GetROP2(dc)); }},
     {"text colour", [](HDC dc, HGDIOBJ) { SetTextColor(dc, RGB(1, 2, 3)); },
      [](HDC dc) { return text(GetTextColor(dc)); }},
     {"background colour", [](HDC dc, HGDIOBJ) { SetBkColor(dc, RGB(4, 5, 6)); },
