@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ControlColor.h"
 #include "core/Internal.h"
 #include "core/Metrics.h"
 #include "dlr/common/Cp1252.h"
@@ -292,6 +293,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;
   if (!w) return 0;
+  if (isControlColorRequest(Msg)) return ctlColor(Msg, wParam);
   switch (Msg) {
     case WM_NCCREATE:
       return onNcCreate(*us, hWnd, reinterpret_cast<const CREATESTRUCTA*>(lParam));
@@ -309,10 +311,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONUP + 1:
-    case WM_NCRBUTTONUP + 2:
-    case WM_NCRBUTTONUP + 3:
-    case WM_NCRBUTTONUP + 4:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_NCMBUTTONDBLCLK:
       return ncMouse(*us, hWnd, Msg, wParam, lParam);
     case WM_SETTEXT:
       return onSetText(*us, hWnd, reinterpret_cast<LPCSTR>(lParam));
@@ -353,14 +355,6 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return onSetIcon(*us, hWnd, *w, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON:
       return onGetIcon(*w, wParam);
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return ctlColor(Msg, wParam);
     case WM_QUERYDRAGICON:
     case WM_GETFONT:
     default:

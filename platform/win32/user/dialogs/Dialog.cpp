@@ -12,6 +12,7 @@
 #include "dialogs/DialogData.h"
 #include "dialogs/DialogRules.h"
 #include "dialogs/DialogTemplate.h"
+#include "core/ControlColor.h"
 #include "core/Internal.h"
 #include "core/Modal.h"
 #include "core/SystemClasses.h"
@@ -337,20 +338,7 @@ LRESULT defaultControlColor(UINT msg, HDC dc) {
 }
 
 bool returnsDirectly(UINT msg) {
-  switch (msg) {
-    case WM_INITDIALOG:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_QUERYDRAGICON:
-      return true;
-    default:
-      return false;
-  }
+  return msg == WM_INITDIALOG || msg == WM_QUERYDRAGICON || dlr::user::isControlColorRequest(msg);
 }
 
 void saveFocus(HWND dialog) {
@@ -453,17 +441,10 @@ LRESULT onNcDestroy(HWND dialog, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT defaultDialogProcessing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (dlr::user::isControlColorRequest(msg)) return defaultControlColor(msg, reinterpret_cast<HDC>(wParam));
   switch (msg) {
     case WM_ERASEBKGND:
       return onEraseBackground(dialog, wParam);
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return defaultControlColor(msg, reinterpret_cast<HDC>(wParam));
     case WM_CLOSE:
       return onClose(dialog);
     case DM_GETDEFID:

@@ -413,21 +413,29 @@ bool EditControl::insertKey(bool shift, bool ctrl) {
 }
 
 void EditControl::charTyped(unsigned char ch) {
+  // The characters that Ctrl with a letter, Backspace and Ctrl+Backspace type.
+  constexpr unsigned char kCtrlA = 0x01;
+  constexpr unsigned char kCtrlC = 0x03;
+  constexpr unsigned char kCtrlV = 0x16;
+  constexpr unsigned char kCtrlX = 0x18;
+  constexpr unsigned char kCtrlZ = 0x1A;
+  constexpr unsigned char kBackspace = 0x08;
+  constexpr unsigned char kCtrlBackspace = 0x7F;
   switch (ch) {
-    case 1:  // Ctrl+A
+    case kCtrlA:
       model_.select(0, model_.length());
       selectionChanged();
       return;
-    case 3:
+    case kCtrlC:
       copy();
-      return;  // Ctrl+C
-    case 22:
+      return;
+    case kCtrlV:
       paste();
-      return;  // Ctrl+V
-    case 24:
+      return;
+    case kCtrlX:
       cut();
-      return;  // Ctrl+X
-    case 26:   // Ctrl+Z
+      return;
+    case kCtrlZ:
       if (!readOnly() && model_.undo()) {
         afterTextChange();
         notifyChange();
@@ -437,7 +445,7 @@ void EditControl::charTyped(unsigned char ch) {
       break;
   }
   if (readOnly()) return;
-  if (ch == 8) {
+  if (ch == kBackspace) {
     if (model_.deleteBack()) {
       goalX_ = -1;
       afterTextChange();
@@ -445,8 +453,8 @@ void EditControl::charTyped(unsigned char ch) {
     }
     return;
   }
-  if (ch == 127) {
-    // Ctrl+Backspace removes the word before the caret.
+  if (ch == kCtrlBackspace) {
+    // Removes the word before the caret.
     if (!model_.hasSelection()) model_.moveCaret(model_.wordLeft(model_.caret()), true);
     clear();
     return;
