@@ -5,6 +5,7 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogControls.h"
 #include "core/SystemClasses.h"
+#include "controls/PaintHandler.h"
 
 namespace dlr::user {
 
@@ -325,13 +326,7 @@ LRESULT onEnable(HWND hwnd) {
 }
 
 LRESULT onPaint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    paint(hwnd, dc);
-    EndPaint(hwnd, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd, [hwnd](HDC dc) { paint(hwnd, dc); });
 }
 
 LRESULT onSetFocus(HWND hwnd, Kind kind) {

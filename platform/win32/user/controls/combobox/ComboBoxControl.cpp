@@ -11,6 +11,7 @@
 #include "core/Metrics.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
+#include "controls/PaintHandler.h"
 
 namespace dlr::user {
 
@@ -541,13 +542,7 @@ LRESULT ComboBoxControl::onEnable(bool enabled) {
 }
 
 LRESULT ComboBoxControl::onPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
-  if (dc) {
-    paint(dc);
-    EndPaint(hwnd_, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd_, [this](HDC dc) { paint(dc); });
 }
 
 LRESULT ComboBoxControl::onSetFocus() {

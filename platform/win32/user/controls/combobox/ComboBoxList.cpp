@@ -8,6 +8,7 @@
 #include "core/CreateWindow.h"
 #include "dialogs/DialogControls.h"
 #include "core/UserState.h"
+#include "controls/PaintHandler.h"
 
 namespace dlr::user {
 
@@ -317,13 +318,7 @@ LRESULT ComboBoxList::onNcDestroy(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ComboBoxList::onPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
-  if (dc) {
-    paint(dc);
-    EndPaint(hwnd_, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd_, [this](HDC dc) { paint(dc); });
 }
 
 LRESULT ComboBoxList::onLButtonDown(POINT pt) {

@@ -9,6 +9,7 @@
 #include "dialogs/DialogControls.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
+#include "controls/PaintHandler.h"
 
 namespace dlr::user {
 
@@ -896,13 +897,7 @@ LRESULT EditControl::onEnable() {
 }
 
 LRESULT EditControl::onPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd_, &ps);
-  if (dc) {
-    paint(dc);
-    EndPaint(hwnd_, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd_, [this](HDC dc) { paint(dc); });
 }
 
 LRESULT EditControl::onNcPaint() {

@@ -4,6 +4,7 @@
 
 #include "dialogs/DialogControls.h"
 #include "core/SystemClasses.h"
+#include "controls/PaintHandler.h"
 
 namespace dlr::user {
 
@@ -325,13 +326,7 @@ LRESULT onSetIcon(HWND hwnd, HANDLE icon) {
 LRESULT onGetIcon(HWND hwnd) { return typeOf(hwnd) == SS_ICON ? GetWindowLongPtrA(hwnd, kImageOffset) : 0; }
 
 LRESULT onPaint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    paint(hwnd, dc);
-    EndPaint(hwnd, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd, [hwnd](HDC dc) { paint(hwnd, dc); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
+#include "controls/PaintHandler.h"
 #include <win32/gdi.h>
 
 namespace dlr::user {
@@ -359,12 +360,7 @@ LRESULT ToolTip::onSetFont(HFONT font, bool redraw) {
 }
 
 LRESULT ToolTip::onPaint() {
-  PAINTSTRUCT ps;
-  if (HDC dc = BeginPaint(hwnd_, &ps)) {
-    paint(dc);
-    EndPaint(hwnd_, &ps);
-  }
-  return 0;
+  return paintThrough(hwnd_, [this](HDC dc) { paint(dc); });
 }
 
 LRESULT ToolTip::onNcDestroy(WPARAM wParam, LPARAM lParam) {
