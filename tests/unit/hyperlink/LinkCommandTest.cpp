@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "support/ShellErrorReasons.h"
+
 namespace {
 
 TEST(LinkCommand, CutsTheCommandAtItsPlaceholder) {
@@ -60,26 +62,7 @@ TEST(LinkCommand, AppendFitsOnlyWithTheTerminatorInside) {
 }
 
 TEST(LinkCommand, EveryShellErrorCodeHasItsReasonAndOthersNone) {
-  struct Case {
-    int code;
-    const char* reason;
-  };
-  const Case known[] = {
-      {0, "The operating system is out\nof memory or resources."},
-      {2, "The specified file was not found."},
-      {3, "The specified path was not found."},
-      {5, "The operating system denied\naccess to the specified file."},
-      {8, "There was not enough memory to complete the operation."},
-      {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-      {26, "A sharing violation occurred. "},
-      {27, "The filename association is\nincomplete or invalid."},
-      {28, "The DDE transaction could not\nbe completed because the request timed out."},
-      {29, "The DDE transaction failed."},
-      {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
-      {31, "There is no application associated\nwith the given filename extension."},
-      {32, "The specified dynamic-link library was not found."},
-  };
-  for (const Case& c : known) {
+  for (const dlr::test::ShellErrorReason& c : dlr::test::kShellErrorReasons) {
     ASSERT_NE(OpenErrorReason(c.code), nullptr) << c.code;
     EXPECT_STREQ(OpenErrorReason(c.code), c.reason) << c.code;
   }
