@@ -2,7 +2,6 @@
 // 3-D look, group boxes, and plain check boxes and radio buttons.
 #include <algorithm>
 
-#include "dialogs/Dialog.h"
 #include "dialogs/DialogControls.h"
 #include "core/SystemClasses.h"
 
