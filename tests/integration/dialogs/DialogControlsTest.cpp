@@ -30,17 +30,18 @@ TEST_F(DialogControlsTest, ClickIsPressAndReleaseInside) {
   EXPECT_EQ(GetCapture(), cancel);
   EXPECT_EQ(GetFocus(), cancel);
   EXPECT_TRUE(SendMessageA(cancel, BM_GETSTATE, 0, 0) & BST_PUSHED);
-  // Pressed: black frame (it has the default look now), then a shadow line,
-  // and the caption one pixel down and right.
-  EXPECT_EQ(windowPixel(cancel, 0, 0), RGB(0, 0, 0));
-  EXPECT_EQ(windowPixel(cancel, 1, 1), RGB(128, 128, 128));
-  EXPECT_EQ(windowPixel(cancel, 2, 2), RGB(192, 192, 192));
+  // Pressed: a shadow line round the face, the caption one pixel down and
+  // right; the press did not move the default look, OK keeps it.
+  EXPECT_EQ(windowPixel(cancel, 0, 0), RGB(128, 128, 128));
+  EXPECT_EQ(windowPixel(cancel, 1, 1), RGB(192, 192, 192));
+  EXPECT_FALSE(looksDefault(cancel));
+  EXPECT_TRUE(looksDefault(item(IDOK)));
   EXPECT_EQ(log.count(IDCANCEL), 0);
   host().release();
   pumpDialog(dialog);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(SendMessageA(cancel, BM_GETSTATE, 0, 0) & BST_PUSHED);
-  EXPECT_EQ(windowPixel(cancel, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(windowPixel(cancel, 0, 0), RGB(255, 255, 255));
   EXPECT_EQ(log.count(IDCANCEL, BN_CLICKED), 1);
   EXPECT_EQ(log.commands.back().control, cancel);
 }
@@ -53,7 +54,7 @@ TEST_F(DialogControlsTest, LeavingWhilePressedShowsRaisedAndDoesNotClick) {
   RECT r = windowRect(apply);
   moveTo(POINT{r.left - 20, r.top - 20});
   EXPECT_FALSE(SendMessageA(apply, BM_GETSTATE, 0, 0) & BST_PUSHED);
-  EXPECT_EQ(windowPixel(apply, 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(windowPixel(apply, 0, 0), RGB(255, 255, 255));
   EXPECT_EQ(GetCapture(), apply);
   moveTo(centreOf(apply));  // back in: pressed again
   EXPECT_TRUE(SendMessageA(apply, BM_GETSTATE, 0, 0) & BST_PUSHED);

@@ -163,13 +163,16 @@ TEST_F(DialogKeyboardTest, EnterWithoutADefaultButtonIsIdOk) {
 TEST_F(DialogKeyboardTest, MnemonicsActivateTheirControls) {
   log.endOnOkCancel = false;
   HWND dialog = open(IDD_ALL_CONTROLS);
-  // Alt+A: the push button "&Apply" is clicked, the focus stays.
+  // Alt+A: the push button "&Apply" takes the focus, with the default
+  // look, and is clicked.
   host().keyDown(VK_MENU);
   press(dialog, 'A', kModAlt);
   host().keyUp(VK_MENU);
   pumpDialog(dialog);
   EXPECT_EQ(log.count(IDC_APPLY, BN_CLICKED), 1);
-  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_APPLY));
+  EXPECT_TRUE(looksDefault(GetDlgItem(dialog, IDC_APPLY)));
+  EXPECT_FALSE(looksDefault(GetDlgItem(dialog, IDOK)));
   // A label ("Left &text") gives the focus to the next tab stop after it.
   host().keyDown(VK_MENU);
   press(dialog, 'T', kModAlt);

@@ -17,6 +17,7 @@ class MessageBoxTest : public DialogTest {
     bool hasIcon = false;
     RECT textRect{};
     int focusId = 0;
+    LRESULT defId = 0;  // DM_GETDEFID
     BOOL ownerEnabled = TRUE;
   };
 
@@ -39,6 +40,7 @@ class MessageBoxTest : public DialogTest {
         if (std::string(buf) == (text ? text : "")) GetClientRect(c, &seen.textRect);
       }
       seen.focusId = GetDlgCtrlID(GetFocus());
+      seen.defId = SendMessageA(seen.box, DM_GETDEFID, 0, 0);
       if (owner) seen.ownerEnabled = IsWindowEnabled(owner);
       if (saveAs) saveScreen(saveAs);
       keys();
@@ -60,11 +62,14 @@ TEST_F(MessageBoxTest, ShowsItsTextAndReturnsIdOkOnEnter) {
               MB_OK | MB_ICONEXCLAMATION, [&] { host().key(VK_RETURN); });
   EXPECT_EQ(r, IDOK);
   EXPECT_EQ(seen.caption, "Dialora");
-  ASSERT_GE(seen.texts.size(), 3u);
+  // Made in the system's order: the icon, the buttons, the text.
+  ASSERT_EQ(seen.texts.size(), 3u);
   EXPECT_TRUE(seen.hasIcon);
-  EXPECT_EQ(seen.texts[1], "Unable to open hyperlink:\n\nThe system cannot find the file specified.");
-  EXPECT_EQ(seen.texts.back(), "OK");
+  EXPECT_EQ(seen.ids, (std::vector<int>{0xFFFF, IDOK, 0xFFFF}));
+  EXPECT_EQ(seen.texts[1], "OK");
+  EXPECT_EQ(seen.texts[2], "Unable to open hyperlink:\n\nThe system cannot find the file specified.");
   EXPECT_EQ(seen.focusId, IDOK);
+  EXPECT_EQ(seen.defId, MAKELRESULT(IDOK, DC_HASDEFID));
   EXPECT_FALSE(seen.ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_FALSE(IsWindow(seen.box));
@@ -138,24 +143,35 @@ TEST_F(MessageBoxTest, ButtonsAndEscape) {
     UINT type;
     std::vector<int> buttons;
     int key;
+    const char* then;  // typed after the key: a box that Esc does not end
     int expected;
+    int defaultId;
   } cases[] = {
-      {"OK and Esc", MB_OK, {IDOK}, VK_ESCAPE, IDOK},
-      {"OK/Cancel and Esc", MB_OKCANCEL, {IDOK, IDCANCEL}, VK_ESCAPE, IDCANCEL},
-      {"Yes/No/Cancel and Esc", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, VK_ESCAPE, IDCANCEL},
-      {"Yes/No and Enter", MB_YESNO, {IDYES, IDNO}, VK_RETURN, IDYES},
-      {"Yes/No, second default", MB_YESNO | 0x100, {IDYES, IDNO}, VK_RETURN, IDNO},
-      {"Retry/Cancel and Enter", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, VK_RETURN, IDRETRY},
-      {"Abort/Retry/Ignore and Esc then I", MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, VK_ESCAPE, IDIGNORE},
+      {"OK and Esc", MB_OK, {IDOK}, VK_ESCAPE, "", IDOK, IDOK},
+      {"OK/Cancel and Esc", MB_OKCANCEL, {IDOK, IDCANCEL}, VK_ESCAPE, "", IDCANCEL, IDOK},
+      {"Yes/No/Cancel and Esc", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, VK_ESCAPE, "", IDCANCEL, IDYES},
+      {"Yes/No and Enter", MB_YESNO, {IDYES, IDNO}, VK_RETURN, "", IDYES, IDYES},
+      {"Yes/No and Esc then N", MB_YESNO, {IDYES, IDNO}, VK_ESCAPE, "n", IDNO, IDYES},
+      {"Yes/No, second default", MB_YESNO | 0x100, {IDYES, IDNO}, VK_RETURN, "", IDNO, IDNO},
+      {"Retry/Cancel and Enter", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, VK_RETURN, "", IDRETRY, IDRETRY},
+      {"A/R/I, Esc then I", MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, VK_ESCAPE, "i", IDIGNORE, IDABORT},
+      {"A/R/I, 3rd default",
+       MB_ABORTRETRYIGNORE | 0x200,
+       {IDABORT, IDRETRY, IDIGNORE},
+       VK_RETURN,
+       "",
+       IDIGNORE,
+       IDIGNORE},
   };
   for (const Case& c : cases) {
     seen = Seen{};
     int r = run(nullptr, "Text", "Caption", c.type, [&] {
       host().key(c.key);
-      // Without Cancel, Esc does nothing: end such a box by a mnemonic.
-      if (c.type == MB_ABORTRETRYIGNORE) host().typeText("i");
+      if (*c.then) host().typeText(c.then);
     });
     EXPECT_EQ(r, c.expected) << c.what;
+    EXPECT_EQ(seen.defId, MAKELRESULT(c.defaultId, DC_HASDEFID)) << c.what;
+    EXPECT_EQ(seen.focusId, c.defaultId) << c.what;
     std::vector<int> buttons;
     for (int id : seen.ids) {
       if (id > 0 && id < 10) buttons.push_back(id);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -429,10 +430,37 @@ struct DialogRecord {
   std::vector<WPARAM> sysCommands;
   std::vector<LPARAM> sysPoints;
   int commands = 0;
+  // The menu loop's notices, with what each carried.
+  struct Notice {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Notice&) const = default;
+  };
+  std::vector<Notice> notices;
 };
+
+std::ostream& operator<<(std::ostream& out, const DialogRecord::Notice& n) {
+  return out << std::hex << "{0x" << n.message << ", 0x" << n.wParam << ", 0x" << n.lParam << "}" << std::dec;
+}
+
+bool isMenuNotice(UINT msg) {
+  switch (msg) {
+    case WM_ENTERMENULOOP:
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_UNINITMENUPOPUP:
+    case WM_EXITMENULOOP:
+      return true;
+    default:
+      return false;
+  }
+}
 
 INT_PTR CALLBACK systemMenuDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* record = reinterpret_cast<DialogRecord*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  if (record && isMenuNotice(msg)) record->notices.push_back({msg, wParam, lParam});
   switch (msg) {
     case WM_INITDIALOG: {
       SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
@@ -541,6 +569,111 @@ TEST_F(SystemMenuTest, AltSpaceAndTheMnemonicReachTheDialogAsItsSystemCommand) {
   EXPECT_TRUE(scriptDone());
 }
 
+TEST_F(SystemMenuTest, AltSpaceNoticesComeInOrderAndEscLeavesTheMenuModeSecond) {
+  using Notice = DialogRecord::Notice;
+  HWND dialog = nullptr;
+  HMENU system = nullptr;
+  auto param = [&] { return reinterpret_cast<LPARAM>(system); };
+  script({
+      [&] {
+        dialog = GetActiveWindow();
+        system = GetSystemMenu(dialog, FALSE);
+        record.notices.clear();
+        altSpace();
+      },
+      [&] {
+        ASSERT_TRUE(IsWindowVisible(openMenuWindow()));
+        // The system menu is selected before its popup opens, then its first item.
+        EXPECT_EQ(record.notices, (std::vector<Notice>{
+                                      {WM_ENTERMENULOOP, FALSE, 0},
+                                      {WM_INITMENU, reinterpret_cast<WPARAM>(system), 0},
+                                      {WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE | MF_SYSMENU), param()},
+                                      {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE)},
+                                      {WM_MENUSELECT, MAKEWPARAM(SC_MOVE, MF_HILITE | MF_SYSMENU), param()},
+                                  }));
+        record.notices.clear();
+        typeKeys("\x1b");
+      },
+      [&] {
+        // The popup is gone; the window stays in menu mode and its keys stay the menu's.
+        HWND window = openMenuWindow();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(IsWindowVisible(window));
+        RECT r{};
+        EXPECT_FALSE(GetMenuItemRect(dialog, system, 0, &r));
+        EXPECT_EQ(record.notices, (std::vector<Notice>{
+                                      {WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, MF_SYSMENU)},
+                                  }));
+        record.notices.clear();
+        typeKeys("\x1b");
+      },
+      [&] {
+        EXPECT_EQ(openMenuWindow(), nullptr);
+        EXPECT_EQ(record.notices, (std::vector<Notice>{
+                                      {WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0},
+                                      {WM_EXITMENULOOP, FALSE, 0},
+                                  }));
+        EXPECT_EQ(record.commands, 0) << "neither Esc was the dialog's Cancel";
+        altSpace();
+      },
+      [&] { typeKeys("\x1b"); },
+      [&] {
+        // Down in menu mode opens the popup again, its first item highlighted.
+        record.notices.clear();
+        typeKeys("v");
+      },
+      [&] {
+        ASSERT_TRUE(IsWindowVisible(openMenuWindow()));
+        RECT move = item(0, system);
+        EXPECT_EQ(screenPixel(move.left + 2, (move.top + move.bottom) / 2), kHighlight);
+        EXPECT_EQ(record.notices, (std::vector<Notice>{
+                                      {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE)},
+                                      {WM_MENUSELECT, MAKEWPARAM(SC_MOVE, MF_HILITE | MF_SYSMENU), param()},
+                                  }));
+        record.notices.clear();
+        typeKeys("c");
+      },
+  });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+  EXPECT_TRUE(scriptDone());
+  // A mnemonic selects its item before the menu closes; then the popup's
+  // end, the end of the selection and of the loop.
+  EXPECT_EQ(record.notices, (std::vector<Notice>{
+                                {WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_HILITE | MF_SYSMENU | MF_DEFAULT), param()},
+                                {WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, MF_SYSMENU)},
+                                {WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0},
+                                {WM_EXITMENULOOP, FALSE, 0},
+                            }));
+  ASSERT_FALSE(record.sysCommands.empty());
+  EXPECT_EQ(record.sysCommands.back(), static_cast<WPARAM>(SC_CLOSE));
+}
+
+TEST_F(SystemMenuTest, AFixedDialogsMenuIsMoveAndCloseWithCloseTheDefault) {
+  HWND dialog = nullptr;
+  script({[&] {
+    dialog = GetActiveWindow();
+    HMENU system = GetSystemMenu(dialog, FALSE);
+    struct Case {
+      UINT position;
+      UINT id;
+      UINT state;
+    } cases[] = {
+        {0, SC_MOVE, 0},           {1, 0, MF_SEPARATOR | MF_GRAYED | MF_DISABLED},
+        {2, SC_CLOSE, MF_DEFAULT}, {3, 0, MF_SEPARATOR | MF_GRAYED | MF_DISABLED},  // the dialog's own
+        {4, kAboutItem, 0},
+    };
+    ASSERT_EQ(GetMenuItemCount(system), static_cast<int>(std::size(cases)));
+    for (const Case& c : cases) {
+      EXPECT_EQ(GetMenuItemID(system, static_cast<int>(c.position)), c.id) << c.position;
+      EXPECT_EQ(GetMenuState(system, c.position, MF_BYPOSITION), c.state) << c.position;
+    }
+    EXPECT_EQ(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(MF_DEFAULT));
+    host().key(VK_ESCAPE);
+  }});
+  EXPECT_EQ(runDialog(), IDCANCEL);
+  EXPECT_TRUE(scriptDone());
+}
+
 TEST_F(SystemMenuTest, TheDialogSeesNoKeysWhileItsMenuIsOpenAndMoveAndCloseWork) {
   HWND dialog = nullptr;
   RECT before{};
@@ -552,7 +685,7 @@ TEST_F(SystemMenuTest, TheDialogSeesNoKeysWhileItsMenuIsOpenAndMoveAndCloseWork)
       },
       [&] {
         ASSERT_TRUE(openMenuWindow());
-        typeKeys("\x1b");  // the menu's, not the dialog's Cancel
+        typeKeys("\x1b\x1b");  // the popup's, then the menu mode's; not the dialog's Cancel
       },
       [&] {
         EXPECT_EQ(openMenuWindow(), nullptr);

@@ -116,12 +116,10 @@ bool activateMnemonic(HWND dialog, HWND focus, char letter) {
       if (next) dialogSetFocus(dialog, next, true);
       return true;
     }
-    if (isPushButton(code)) {
-      SendMessageA(c, BM_CLICK, 0, 0);
-      return true;
-    }
+    // A button takes the focus as the keyboard gives it (the default look
+    // follows a push button), then is clicked.
     dialogSetFocus(dialog, c, false);
-    SendMessageA(c, BM_CLICK, 0, 0);
+    if (IsWindow(c)) SendMessageA(c, BM_CLICK, 0, 0);
     return true;
   }
   return false;
@@ -137,7 +135,7 @@ bool tabKey(HWND dialog, HWND focus, UINT code) {
 }
 
 // The arrows move within the group, passing over labels and group boxes;
-// moving onto a radio button selects it.
+// moving onto a radio button that is not checked yet selects it.
 bool arrowKey(HWND dialog, HWND focus, WPARAM vk, UINT code) {
   if (code & DLGC_WANTARROWS) return false;
   if (focus == dialog) return true;
@@ -147,7 +145,10 @@ bool arrowKey(HWND dialog, HWND focus, WPARAM vk, UINT code) {
   while (next && next != here && (dialogCode(next) & DLGC_STATIC)) next = GetNextDlgGroupItem(dialog, next, back);
   if (next && next != here) {
     dialogSetFocus(dialog, next, true);
-    if (dialogCode(next) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+    if (IsWindow(next) && (dialogCode(next) & DLGC_RADIOBUTTON) &&
+        SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+      SendMessageA(next, BM_CLICK, 0, 0);
+    }
   }
   return true;
 }
@@ -203,7 +204,9 @@ void updateDefaultButtonLook(HWND dialog, HWND focus) {
     if (!isPushButton(code)) continue;
     bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
     if ((c == wanted) != isDefault) {
-      SendMessageA(c, BM_SETSTYLE, c == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      // Only the type changes: BS_NOTIFY and the rest of the low word stay.
+      const DWORD keep = styleOf(c) & 0xFFFFu & ~static_cast<DWORD>(BS_TYPEMASK);
+      SendMessageA(c, BM_SETSTYLE, keep | (c == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
     }
   }
 }

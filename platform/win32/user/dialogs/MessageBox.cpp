@@ -247,15 +247,16 @@ DialogTemplate boxTemplate(const std::string& text, const std::string& caption, 
   t.hasFont = true;
   t.pointSize = kFontPoints;
   t.typeface = wide(kFontFace);
+  // The system's own order: the icon, the buttons, then the text.
   if (icon) {
     DialogItemTemplate item = staticItem(SS_ICON, kBoxMargin, kBoxMargin, l.iconW, l.iconH);
     item.title = NameOrOrdinal{NameOrOrdinal::Kind::Ordinal, icon, {}};
     t.items.push_back(item);
   }
+  addButtonRow(t, buttons, defaultId, l);
   DialogItemTemplate label = staticItem(SS_LEFT | SS_NOPREFIX | WS_GROUP, l.textX, l.textY, l.textW, l.textH);
   label.title = NameOrOrdinal{text.empty() ? NameOrOrdinal::Kind::None : NameOrOrdinal::Kind::String, 0, wide(text)};
   t.items.push_back(label);
-  addButtonRow(t, buttons, defaultId, l);
   return t;
 }
 

@@ -63,7 +63,8 @@ HMENU makeSystemMenu(HWND window) {
     add(true, SC_MOVE, "&Move");
   }
   m->items.push_back({MF_SEPARATOR, 0, ""});
-  m->items.push_back({MF_STRING, SC_CLOSE, "&Close\tAlt+F4"});
+  // Close is what a double click on the caption icon does.
+  m->items.push_back({MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4"});
   return menu;
 }
 
@@ -193,6 +194,8 @@ UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
   MenuItem* item = findMenuItem(hMenu, uId, uFlags);
   if (item == nullptr) return 0xFFFFFFFFu;
   UINT state = item->flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_DEFAULT);
+  // A separator can never be chosen, and says so.
+  if (item->flags & MF_SEPARATOR) state |= MF_GRAYED | MF_DISABLED;
   if (item->flags & MF_POPUP) {
     // A submenu reports its item count in the high byte.
     state |= static_cast<UINT>(GetMenuItemCount(reinterpret_cast<HMENU>(item->id)) & 0xff) << 8;

@@ -90,7 +90,11 @@ class MenuTracker : public ControlState, public std::enable_shared_from_this<Men
   bool notifying() const { return (request_.flags & TPM_NONOTIFY) == 0; }
   bool snapshot();
   bool open();
+  bool place();
   void close();
+  void enterMenuMode();
+  void reopen();
+  void menuModeKey(UINT vk, bool repeat);
   void measure(HDC dc, SIZE& size);
   void paint(HDC dc);
   void paintItem(HDC dc, const Item& item, bool highlighted);
@@ -115,6 +119,10 @@ class MenuTracker : public ControlState, public std::enable_shared_from_this<Men
   HFONT boldFont_ = nullptr;
   int highlight_ = -1;
   bool done_ = false;
+  // Esc on a system menu from the keyboard hides the popup and leaves the
+  // window in menu mode: the loop keeps every key until a second Esc.
+  bool menuMode_ = false;
+  bool hiding_ = false;
   POINT lastPointer_{0, 0};
 };
 
@@ -214,7 +222,15 @@ bool MenuTracker::open() {
   w->control = shared_from_this();
   font_ = createMenuFont(false);
   boldFont_ = createMenuFont(true);
+  if (!place()) return false;
+  SetCapture(hwnd_);
+  GetCursorPos(&lastPointer_);
+  if (request_.fromKeyboard) setHighlight(nextSelectable(entries(), -1, 1), false);
+  return IsWindow(hwnd_);
+}
 
+// Sizes the window to the items and shows it at the request's point.
+bool MenuTracker::place() {
   SIZE size{1, 1};
   if (HDC dc = GetDC(hwnd_)) {
     measure(dc, size);
@@ -224,11 +240,59 @@ bool MenuTracker::open() {
                                  SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
   SetWindowPos(hwnd_, HWND_TOP, at.left, at.top, size.cx, size.cy, SWP_NOACTIVATE);
   ShowWindow(hwnd_, SW_SHOWNA);
-  if (!IsWindow(hwnd_)) return false;
-  SetCapture(hwnd_);
-  GetCursorPos(&lastPointer_);
-  if (request_.fromKeyboard) setHighlight(nextSelectable(entries(), -1, 1), false);
   return IsWindow(hwnd_);
+}
+
+// The popup goes; its window stays, hidden, holding the capture, so the
+// loop, EndMenu and a lost capture end menu mode as they end the menu.
+void MenuTracker::enterMenuMode() {
+  menuMode_ = true;
+  highlight_ = -1;
+  // A window that hides loses the capture; this one takes it back.
+  hiding_ = true;
+  ShowWindow(hwnd_, SW_HIDE);
+  hiding_ = false;
+  if (!IsWindow(hwnd_)) return;
+  if (GetCapture() != hwnd_) SetCapture(hwnd_);
+  if (notifying() && IsWindow(request_.owner)) {
+    SendMessageA(request_.owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(request_.menu),
+                 MAKELPARAM(0, request_.systemMenu ? MF_SYSMENU : 0));
+  }
+}
+
+// Down, Up or Enter in menu mode open the popup again, as new.
+void MenuTracker::reopen() {
+  if (notifying()) {
+    SendMessageA(request_.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(request_.menu),
+                 MAKELPARAM(0, request_.systemMenu ? TRUE : FALSE));
+  }
+  if (done_ || !IsWindow(hwnd_) || !IsWindow(request_.owner) || !IsMenu(request_.menu) || !snapshot() || !place()) {
+    cancel();
+    return;
+  }
+  menuMode_ = false;
+  setHighlight(nextSelectable(entries(), -1, 1), false);
+}
+
+void MenuTracker::menuModeKey(UINT vk, bool repeat) {
+  switch (vk) {
+    case VK_ESCAPE:
+    case VK_F10:
+      cancel();
+      break;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+      if (!repeat) cancel();
+      break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN:
+      reopen();
+      break;
+    default:
+      break;
+  }
 }
 
 void MenuTracker::close() {
@@ -250,6 +314,11 @@ PopupOutcome MenuTracker::run() {
   if (notifying()) {
     SendMessageA(request_.owner, WM_ENTERMENULOOP, system ? FALSE : TRUE, 0);
     if (IsWindow(request_.owner)) SendMessageA(request_.owner, WM_INITMENU, menuParam, 0);
+    if (system && IsWindow(request_.owner)) {
+      // The system menu itself is selected before its popup opens.
+      const UINT flags = MF_POPUP | MF_HILITE | MF_SYSMENU | (request_.fromKeyboard ? 0 : MF_MOUSESELECT);
+      SendMessageA(request_.owner, WM_MENUSELECT, MAKEWPARAM(0, flags), reinterpret_cast<LPARAM>(request_.menu));
+    }
     if (IsWindow(request_.owner)) SendMessageA(request_.owner, WM_INITMENUPOPUP, menuParam, MAKELPARAM(0, system));
   }
   // The owner may have changed the menu, or ended it all.
@@ -264,10 +333,11 @@ PopupOutcome MenuTracker::run() {
   if ((state = currentMenuState()) != nullptr) state->tracking() = MenuState::Tracking{};
   releaseFonts();
   if (notifying() && IsWindow(request_.owner)) {
-    SendMessageA(request_.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    if (outcome_.shown && IsWindow(request_.owner)) {
+    // Menu mode told of the popup's end when it hid it.
+    if (outcome_.shown && !menuMode_) {
       SendMessageA(request_.owner, WM_UNINITMENUPOPUP, menuParam, MAKELPARAM(0, system ? MF_SYSMENU : 0));
     }
+    if (IsWindow(request_.owner)) SendMessageA(request_.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (IsWindow(request_.owner)) SendMessageA(request_.owner, WM_EXITMENULOOP, system ? FALSE : TRUE, 0);
   }
   return outcome_;
@@ -302,6 +372,10 @@ bool MenuTracker::filter(MSG& msg) {
 
 void MenuTracker::key(UINT vk, LPARAM lParam) {
   const bool repeat = (lParam & (1 << 30)) != 0;
+  if (menuMode_) {
+    menuModeKey(vk, repeat);
+    return;
+  }
   switch (vk) {
     case VK_UP:
       setHighlight(nextSelectable(entries(), highlight_, -1), false);
@@ -322,6 +396,12 @@ void MenuTracker::key(UINT vk, LPARAM lParam) {
         cancel();
       break;
     case VK_ESCAPE:
+      if (request_.systemMenu && request_.fromKeyboard) {
+        enterMenuMode();
+      } else {
+        cancel();
+      }
+      break;
     case VK_F10:
       cancel();
       break;
@@ -337,13 +417,12 @@ void MenuTracker::key(UINT vk, LPARAM lParam) {
 }
 
 void MenuTracker::character(char ch) {
-  if (static_cast<unsigned char>(ch) <= ' ') return;
+  if (menuMode_ || static_cast<unsigned char>(ch) <= ' ') return;
   const MnemonicMatch match = findMnemonic(entries(), ch, highlight_);
   if (match.index >= 0) {
-    if (match.unique)
-      choose(match.index, false, POINT{0, 0});
-    else
-      setHighlight(match.index, false);
+    // The owner hears of the item first, then it is chosen.
+    setHighlight(match.index, false);
+    if (match.unique && !done_ && IsWindow(hwnd_)) choose(match.index, false, POINT{0, 0});
     return;
   }
   if (notifying()) {
@@ -371,7 +450,7 @@ void MenuTracker::character(char ch) {
 
 bool MenuTracker::itemRect(HMENU menu, UINT position, RECT& out) const {
   RECT window;
-  if (menu != request_.menu || position >= items_.size() || !GetWindowRect(hwnd_, &window)) return false;
+  if (menuMode_ || menu != request_.menu || position >= items_.size() || !GetWindowRect(hwnd_, &window)) return false;
   out = items_[position].rect;
   OffsetRect(&out, window.left, window.top);
   return true;
@@ -388,6 +467,21 @@ int MenuTracker::itemAt(POINT screen) const {
 }
 
 void MenuTracker::pointer(const MSG& msg) {
+  if (menuMode_) {
+    // Nothing is on the screen: a press anywhere ends menu mode.
+    switch (msg.message) {
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+        cancel();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
   RECT window{};
   GetWindowRect(hwnd_, &window);
   const POINT pt = msg.pt;
@@ -580,7 +674,7 @@ LRESULT MenuTracker::onCancelMode(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT MenuTracker::onCaptureChanged(HWND hwnd, HWND newCapture) {
   // Whoever takes the pointer away ends the menu.
-  if (newCapture != hwnd) cancel();
+  if (newCapture != hwnd && !hiding_) cancel();
   return 0;
 }
 

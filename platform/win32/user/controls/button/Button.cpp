@@ -2,7 +2,6 @@
 // 3-D look, group boxes, and plain check boxes and radio buttons.
 #include <algorithm>
 
-#include "dialogs/Dialog.h"
 #include "dialogs/DialogControls.h"
 #include "core/SystemClasses.h"
 #include "controls/PaintHandler.h"
@@ -80,13 +79,16 @@ void click(HWND hwnd) {
       setState(hwnd, (s & ~kCheckMask) | (((s & kCheckMask) + 1) % 3));
       break;
     case BS_AUTORADIOBUTTON: {
-      // Uncheck the other automatic radio buttons of the group.
+      // Uncheck the other automatic radio buttons of the group; checking
+      // goes through BM_SETCHECK so that the tab stop moves along.
       HWND parent = GetParent(hwnd);
       for (HWND other = GetNextDlgGroupItem(parent, hwnd, FALSE); other && other != hwnd;
            other = GetNextDlgGroupItem(parent, other, FALSE)) {
         if ((styleOf(other) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
       }
-      setState(hwnd, (s & ~kCheckMask) | BST_CHECKED);
+      if (!IsWindow(hwnd)) return;
+      SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+      if (!IsWindow(hwnd)) return;
       break;
     }
     default:
@@ -329,29 +331,42 @@ LRESULT onPaint(HWND hwnd) {
   return paintThrough(hwnd, [hwnd](HDC dc) { paint(hwnd, dc); });
 }
 
-LRESULT onSetFocus(HWND hwnd, Kind kind) {
+// The default-button look is the dialog manager's to move (its keys and
+// WM_NEXTDLGCTL), not the focus's: a plain SetFocus or a press leaves it.
+LRESULT onSetFocus(HWND hwnd) {
   setState(hwnd, stateOf(hwnd) | BST_FOCUS);
-  // In a dialog the focused push button shows as the default one.
-  if (kind == Kind::Push || kind == Kind::DefPush) updateDefaultButtonLook(GetParent(hwnd), hwnd);
   redraw(hwnd);
   if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_SETFOCUS);
   return 0;
 }
 
-LRESULT onKillFocus(HWND hwnd, Kind kind, HWND newFocus) {
+LRESULT onKillFocus(HWND hwnd) {
   LONG_PTR s = stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_FOCUS | kSpaceDown);
   setState(hwnd, s);
   if ((s & kMouseTracking) && GetCapture() == hwnd) ReleaseCapture();
   setState(hwnd, stateOf(hwnd) & ~static_cast<LONG_PTR>(BST_PUSHED | kMouseTracking));
-  if (kind == Kind::Push || kind == Kind::DefPush) updateDefaultButtonLook(GetParent(hwnd), newFocus);
   redraw(hwnd);
   if (styleOf(hwnd) & BS_NOTIFY) notifyParent(hwnd, BN_KILLFOCUS);
   return 0;
 }
 
+// Radio, owner-drawn and user buttons tell of a double click, and others
+// with BS_NOTIFY; the rest take it as a second press.
+bool notifiesDoubleClick(DWORD style, Kind kind) {
+  if (kind == Kind::Group) return false;
+  const DWORD type = style & BS_TYPEMASK;
+  return kind == Kind::Radio || type == BS_OWNERDRAW || type == BS_USERBUTTON || (style & BS_NOTIFY) != 0;
+}
+
 LRESULT onLButtonDown(HWND hwnd, Kind kind, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (kind == Kind::Group) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg == WM_LBUTTONDBLCLK && notifiesDoubleClick(styleOf(hwnd), kind)) {
+    // The first press already clicked: this one neither pushes nor captures.
+    notifyParent(hwnd, BN_DOUBLECLICKED);
+    return 0;
+  }
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return 0;
   SetCapture(hwnd);
   setState(hwnd, stateOf(hwnd) | kMouseTracking);
   setPushed(hwnd, true);
@@ -414,8 +429,18 @@ LRESULT onSetState(HWND hwnd, bool pushed) {
 }
 
 LRESULT onSetCheck(HWND hwnd, Kind kind, WPARAM wParam) {
+  // Push buttons and group boxes have no check to set.
+  if (kind == Kind::Push || kind == Kind::DefPush || kind == Kind::Group) return 0;
+  const DWORD style = styleOf(hwnd);
+  const bool threeState = (style & BS_TYPEMASK) == BS_3STATE || (style & BS_TYPEMASK) == BS_AUTO3STATE;
   LONG_PTR check = static_cast<LONG_PTR>(wParam) & kCheckMask;
-  if (check == 3) check = BST_CHECKED;
+  // Only a three-state box shows the third state; the others take it as checked.
+  if (check == 3 || (check == BST_INDETERMINATE && kind != Kind::Other && !threeState)) check = BST_CHECKED;
+  if (kind == Kind::Radio) {
+    // The checked radio button is the group's tab stop.
+    const DWORD next = check ? (style | WS_TABSTOP) : (style & ~static_cast<DWORD>(WS_TABSTOP));
+    if (next != style) SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(next));
+  }
   LONG_PTR s = stateOf(hwnd);
   if ((s & kCheckMask) != check) {
     setState(hwnd, (s & ~kCheckMask) | check);
@@ -433,6 +458,9 @@ LRESULT onSetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT onClick(HWND hwnd, Kind kind) {
   if (!IsWindowEnabled(hwnd) || kind == Kind::Group) return 0;
+  // As a click with the pointer: the button takes the focus first.
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return 0;
   click(hwnd);
   return 0;
 }
@@ -457,9 +485,9 @@ LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
       return onPaint(hwnd);
     case WM_SETFOCUS:
-      return onSetFocus(hwnd, kind);
+      return onSetFocus(hwnd);
     case WM_KILLFOCUS:
-      return onKillFocus(hwnd, kind, reinterpret_cast<HWND>(wParam));
+      return onKillFocus(hwnd);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       return onLButtonDown(hwnd, kind, msg, wParam, lParam);

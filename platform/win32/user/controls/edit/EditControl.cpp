@@ -844,8 +844,16 @@ LRESULT EditControl::onNcDestroy(WPARAM wParam, LPARAM lParam) {
 
 LRESULT EditControl::onGetDlgCode(const MSG* m) const {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  // A multi-line box takes every key, except those that leave it in a
+  // dialog: Tab, Esc, Enter without ES_WANTRETURN and Alt's mnemonics.
+  if (multiLine()) code |= DLGC_WANTALLKEYS;
+  if (m && multiLine()) {
+    const bool key = m->message == WM_KEYDOWN || m->message == WM_CHAR;
+    const bool leaves = m->message == WM_KEYDOWN && (m->wParam == VK_TAB || m->wParam == VK_ESCAPE ||
+                                                     (m->wParam == VK_RETURN && !(style() & ES_WANTRETURN)));
+    if (!key || leaves) code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+  }
   if (m && m->message == WM_KEYDOWN) {
-    if (multiLine() && m->wParam == VK_RETURN && (style() & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
     // Enter and Esc close an open drop-down list instead of the dialog.
     if (inCombo_ && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && GetParent(hwnd_) &&
         SendMessageA(GetParent(hwnd_), CB_GETDROPPEDSTATE, 0, 0)) {
