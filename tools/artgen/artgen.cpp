@@ -241,8 +241,8 @@ std::string iconSvg(const IconLayout& l) {
   };
   const std::string n = std::to_string(l.size);
   add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n + "\" height=\"" + n + "\" viewBox=\"0 0 " + n +
-      " " + n + "\">\n");
+  add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n + "\" height=\"" + n + "\" viewBox=\"0 0 " + n + " " +
+      n + "\">\n");
   add("  <rect width=\"" + n + "\" height=\"" + n + "\" fill=\"" + hex(kDarkBlue) + "\"/>\n");
   add("  <g stroke=\"" + hex(kBlack) + "\" stroke-width=\"" + num(l.cube.line) + "\" stroke-linejoin=\"miter\">\n");
   const PixelGlyph* letters = l.smallLetters ? kSmall : kLarge;
@@ -278,8 +278,8 @@ std::string iconSvg(const IconLayout& l) {
         }
         int end = col;
         while (end < g.width && g.rows[row][end] == '#') ++end;
-        path += "M" + num(gx + col * k) + "," + num(gy + static_cast<int>(row) * k) + "h" + num((end - col) * k) +
-                "v" + num(k) + "h" + num(-(end - col) * k) + "z";
+        path += "M" + num(gx + col * k) + "," + num(gy + static_cast<int>(row) * k) + "h" + num((end - col) * k) + "v" +
+                num(k) + "h" + num(-(end - col) * k) + "z";
         col = end;
       }
     }

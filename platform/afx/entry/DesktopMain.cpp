@@ -22,8 +22,8 @@
 #include "ModuleName.h"
 #include "StartRequest.h"
 #include "dlr/System.h"
-#include "dlr/kernel/VersionRecord.h"
 #include "dlr/host/X11Host.h"
+#include "dlr/kernel/VersionRecord.h"
 
 namespace {
 
