@@ -150,6 +150,8 @@ TEST_F(InstalledProgram, FilesPassTheDesktopsChecksAndTheEntryStartsTheProgram) 
 TEST_F(InstalledProgram, PackagePassesLintian) {
   std::string out;
   if (run({"sh", "-c", "command -v lintian"}, &out) != 0) GTEST_SKIP() << "lintian is not installed";
+  // Sanitizer and Debug builds go without the distribution's hardening.
+  if (!DIALORA_RELEASE_BUILD) GTEST_SKIP() << "not a build a package is made from";
   const fs::path config = fs::path(DIALORA_BUILD_DIR) / "CPackConfig.cmake";
   ASSERT_EQ(run({DIALORA_CPACK, "--config", config.string(), "-G", "DEB", "-B", prefix_.string()}, &out), 0) << out;
   fs::path deb;
