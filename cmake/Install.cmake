@@ -60,15 +60,19 @@ License: Expat
 ${license_text}
 ")
 
+# The manual page carries the version and its date.
+configure_file(${desktop_dir}/dialora.1.in ${CMAKE_BINARY_DIR}/desktop/dialora.1 @ONLY)
+
 # Compressed as Debian wants them: best compression, no name or time stamp.
 find_program(GZIP gzip REQUIRED)
 set(gzipped)
-foreach(doc dialora.1 changelog)
-  set(out ${CMAKE_BINARY_DIR}/desktop/${doc}.gz)
+foreach(doc ${CMAKE_BINARY_DIR}/desktop/dialora.1 ${desktop_dir}/changelog)
+  get_filename_component(name ${doc} NAME)
+  set(out ${CMAKE_BINARY_DIR}/desktop/${name}.gz)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${GZIP} -9nc ${desktop_dir}/${doc} > ${out}
-    DEPENDS ${desktop_dir}/${doc}
-    COMMENT "Compressing ${doc}")
+    COMMAND ${GZIP} -9nc ${doc} > ${out}
+    DEPENDS ${doc}
+    COMMENT "Compressing ${name}")
   list(APPEND gzipped ${out})
 endforeach()
 add_custom_target(dialora_docs ALL DEPENDS ${gzipped})
