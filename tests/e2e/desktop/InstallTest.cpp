@@ -141,6 +141,14 @@ TEST_F(InstalledProgram, FilesPassTheDesktopsChecksAndTheEntryStartsTheProgram) 
   std::string windows;
   ASSERT_TRUE(session_->xdotool({"search", "--classname", "^dialora$"}, &windows));
   EXPECT_NE(("\n" + windows).find("\n" + std::to_string(*window) + "\n"), std::string::npos) << windows;
+  // The window's icon for panels and switchers: 16, 32 and 48 pixels, one
+  // after the other (width, height, then the pixels).
+  std::string icon;
+  ASSERT_EQ(run({"xprop", "-id", std::to_string(*window), "-f", "_NET_WM_ICON", "32c", " $0x$1 $258x$259 $1284x$1285",
+                 "_NET_WM_ICON"},
+                &icon),
+            0);
+  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16x16 32x32 48x48");
   app_->kill();
 }
 
