@@ -7,7 +7,8 @@
 # on the first dial (the program's and the X server's), and the drag check.
 #   bench/desktop.sh
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
-# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release);
+# checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release),
+# BENCH_CMAKE_ARGS (more for configuring, e.g. -DDIALORA_HARDENING=OFF);
 # everything measure.sh reads (RUNS, ONLY, SCREEN, PEERS_BUILD, ...) passes on.
 # FLOOR=1 then measures, in two more runs beside the FLTK peer, the least any
 # X client spends on a drag (bench/floor: a window that only takes each
@@ -22,7 +23,7 @@ build_type=${BENCH_BUILD_TYPE:-Release}
 [ -f "$peers/measure.sh" ] || { echo "desktop.sh: no measure.sh in $peers (set PEERS_DIR)" >&2; exit 2; }
 
 # What the project builds with, then what the peers and measure.sh need.
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --test
 peer_packages=(xvfb xdotool x11-utils x11-apps zenity qtbase5-dev libfltk1.3-dev imagemagick
   build-essential cmake libx11-dev)
 missing=()
@@ -38,7 +39,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+# shellcheck disable=SC2086 # BENCH_CMAKE_ARGS is a list of arguments
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" ${BENCH_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --target dialora dialora_dial_layout dialora_xcb_floor
 exe=$build/app/dialora
 

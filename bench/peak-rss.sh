@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${1:-$root/build/app/dialora}
 [ -x "$exe" ] || { echo "no program at $exe; build it first (scripts/bench.sh does)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "GNU time is missing: run scripts/install-deps.sh" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "GNU time is missing: run scripts/install-deps.sh --test" >&2; exit 2; }
 
 # shellcheck source=bench/xvfb-session.sh
 source "$root/bench/xvfb-session.sh"

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; quick when all are present.
+#   scripts/install-deps.sh          what building and running the program need
+#   scripts/install-deps.sh --test   that, and what the tests, the checks and
+#                                    the benchmarks need
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ninja-build
-  clang llvm libclang-rt-14-dev clang-tidy time
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake pkg-config ninja-build llvm
   libfreetype-dev libfontconfig-dev libpng-dev libglib2.0-dev
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev
-  libx11-dev xkb-data libx11-data libcanberra0
+  xkb-data libx11-data libcanberra0
   fonts-dejavu-core
-  xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox time
-  desktop-file-utils appstream file
 )
+case "${1:-}" in
+  "") ;;
+  --test)
+    packages+=(
+      clang libclang-rt-14-dev clang-tidy time
+      libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+      xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox
+      desktop-file-utils appstream file lintian man-db librsvg2-bin
+    )
+    ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Dialora.
+# Installs what building and running need (not the test tools), builds the
+# program alone, and starts it with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "host_probe: cannot create a surface\n");
     return 1;
   }
-  host->setSurfaceIcon(main, makeIcon(16, 0xFF2060A0));
+  const dlr::host::Image icons[] = {makeIcon(16, 0xFF2060A0), makeIcon(32, 0xFF102030)};
+  host->setSurfaceIcons(main, icons);
   host->showSurface(main, true);
   host->setKeyboardFocus(main);
   const Rect whole{0, 0, kWidth, kHeight};

@@ -1,7 +1,7 @@
 // Draws the program's icon and About picture and writes them as dialora.ico
 // and about.bmp into the folder named on the command line, for the resource
-// compiler, and the icon at 16, 32 and 48 pixels as icon-<n>.png for the
-// desktop's icon theme. Everything is drawn from shapes in code, so the
+// compiler, and the icon at each size of the desktop's icon theme as
+// icon-<n>.png, with the same art as shapes in icon.svg. Everything is drawn from shapes in code, so the
 // pictures need no binary files in the repository and come out the same on
 // every run.
 
@@ -138,50 +138,155 @@ void drawGlyph(Canvas& c, const PixelGlyph& g, int x, int y, std::uint8_t index,
 
 // A cube in oblique view: front face of side `s` (outline included) with its
 // top-left corner at (x, y), top and right side receding `d` pixels up and
-// to the right. The outline is black; faces: white top, blue front, dark
-// cyan side.
-void drawCube(Canvas& c, int x, int y, int s, int d, const PixelGlyph& letter, int letterScale) {
+// to the right. Outlines are `t` pixels thick and black; faces: white top,
+// blue front, dark cyan side.
+struct CubeStyle {
+  int side;
+  int depth;
+  int line;
+  int letterScale;
+};
+
+void drawCube(Canvas& c, int x, int y, const CubeStyle& st, const PixelGlyph& letter) {
+  const int s = st.side;
+  const int d = st.depth;
+  const int t = st.line;
   const int right = x + s - 1;
   const int bottom = y + s - 1;
   // Top face: rows above the front, each shifted one pixel right.
   for (int i = 1; i <= d; ++i) {
-    c.set(x + i, y - i, kBlack);
-    c.set(right + i, y - i, kBlack);
-    for (int px = x + i + 1; px < right + i; ++px) c.set(px, y - i, i == d ? kBlack : kWhite);
+    for (int px = x + i; px <= right + i; ++px) {
+      const bool edge = i > d - t || px - (x + i) < t || (right + i) - px < t;
+      c.set(px, y - i, edge ? kBlack : kWhite);
+    }
   }
   // Side face: columns right of the front, each one pixel higher.
   for (int j = 1; j <= d; ++j) {
-    c.set(right + j, bottom - j, kBlack);
-    for (int py = y - j + 1; py < bottom - j; ++py) c.set(right + j, py, j == d ? kBlack : kDarkCyan);
+    for (int py = y - j; py <= bottom - j; ++py) {
+      const bool edge = j > d - t || (bottom - j) - py < t || py - (y - j) < t;
+      c.set(right + j, py, edge ? kBlack : kDarkCyan);
+    }
   }
   // Front face with its outline.
   c.fillRect(x, y, right, bottom, kBlack);
-  c.fillRect(x + 1, y + 1, right - 1, bottom - 1, kBlue);
-  const int inner = s - 2;
-  const int gx = x + 1 + (inner - letter.width * letterScale) / 2;
-  const int gy = y + 1 + (inner - static_cast<int>(letter.rows.size()) * letterScale) / 2;
-  drawGlyph(c, letter, gx, gy, kCyan, letterScale);
+  c.fillRect(x + t, y + t, right - t, bottom - t, kBlue);
+  const int inner = s - 2 * t;
+  const int k = st.letterScale;
+  const int gx = x + t + (inner - letter.width * k) / 2;
+  const int gy = y + t + (inner - static_cast<int>(letter.rows.size()) * k) / 2;
+  drawGlyph(c, letter, gx, gy, kCyan, k);
 }
 
-// Two cubes side by side with a third on top, back to front. Each size has
-// its own pixel-exact layout; the 48-pixel one has larger cubes with the
-// large letters in double-size pixels, drawn at that size, not enlarged.
-Canvas drawIcon(int size) {
-  Canvas c(size, size, kDarkBlue);
-  if (size >= 48) {
-    drawCube(c, 2, 28, 19, 7, kLarge[1], 2);
-    drawCube(c, 20, 28, 19, 7, kLarge[2], 2);
-    drawCube(c, 11, 10, 19, 7, kLarge[0], 2);
-  } else if (size >= 32) {
-    drawCube(c, 1, 19, 13, 5, kLarge[1], 1);
-    drawCube(c, 13, 19, 13, 5, kLarge[2], 1);
-    drawCube(c, 7, 7, 13, 5, kLarge[0], 1);
-  } else {
-    drawCube(c, 0, 9, 7, 3, kSmall[1], 1);
-    drawCube(c, 6, 9, 7, 3, kSmall[2], 1);
-    drawCube(c, 3, 3, 7, 3, kSmall[0], 1);
-  }
+// The sizes the icon is drawn at for the desktop's icon theme.
+constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+
+// Two cubes side by side with a third on top, back to front; the cubes
+// share their outlines where they touch. Each size has its own pixel-exact
+// layout, drawn at that size, never enlarged from a smaller one: the 16 has
+// small letters, the others the large ones in blocks of `letterScale`.
+struct IconLayout {
+  int size;
+  int left;    // x of the lower left cube
+  int bottom;  // y of the lower cubes' front
+  CubeStyle cube;
+  bool smallLetters;
+};
+
+constexpr std::array<IconLayout, 7> kIconLayouts = {{
+    {16, 0, 9, {7, 3, 1, 1}, true},
+    {24, 0, 13, {11, 3, 1, 1}, false},
+    {32, 1, 19, {13, 5, 1, 1}, false},
+    {48, 2, 28, {19, 7, 1, 2}, false},
+    {64, 3, 37, {25, 9, 1, 3}, false},
+    {128, 4, 75, {51, 19, 3, 5}, false},
+    {256, 9, 150, {101, 37, 5, 11}, false},
+}};
+
+const IconLayout* iconLayout(int size) {
+  for (const IconLayout& l : kIconLayouts)
+    if (l.size == size) return &l;
+  return nullptr;
+}
+
+// Where each cube's front starts, back to front: lower left, lower right, top.
+std::array<std::pair<int, int>, 3> cubeCorners(const IconLayout& l) {
+  const int step = l.cube.side - 1;
+  return {{{l.left, l.bottom}, {l.left + step, l.bottom}, {l.left + step / 2, l.bottom - step}}};
+}
+
+Canvas drawIcon(const IconLayout& l) {
+  Canvas c(l.size, l.size, kDarkBlue);
+  const PixelGlyph* letters = l.smallLetters ? kSmall : kLarge;
+  const auto corners = cubeCorners(l);
+  const int order[3] = {1, 2, 0};  // L, R below, D on top
+  for (int i = 0; i < 3; ++i) drawCube(c, corners[i].first, corners[i].second, l.cube, letters[order[i]]);
   return c;
+}
+
+// The same art as vector shapes for the scalable icon: the 48-pixel layout
+// on a 48-unit grid, each pixel run of the outlines a stroke of one unit.
+std::string iconSvg(const IconLayout& l) {
+  std::string svg;
+  auto add = [&svg](const std::string& s) { svg += s; };
+  auto num = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  auto hex = [](std::uint8_t index) {
+    const Rgb& p = kStandardPalette[index];
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", p.r, p.g, p.b);
+    return std::string(buf);
+  };
+  const std::string n = std::to_string(l.size);
+  add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n + "\" height=\"" + n + "\" viewBox=\"0 0 " + n + " " +
+      n + "\">\n");
+  add("  <rect width=\"" + n + "\" height=\"" + n + "\" fill=\"" + hex(kDarkBlue) + "\"/>\n");
+  add("  <g stroke=\"" + hex(kBlack) + "\" stroke-width=\"" + num(l.cube.line) + "\" stroke-linejoin=\"miter\">\n");
+  const PixelGlyph* letters = l.smallLetters ? kSmall : kLarge;
+  const auto corners = cubeCorners(l);
+  const int order[3] = {1, 2, 0};
+  const double h = l.cube.line / 2.0;  // strokes run along the middle of the outline pixels
+  for (int i = 0; i < 3; ++i) {
+    const double x = corners[i].first;
+    const double y = corners[i].second;
+    const double s = l.cube.side;
+    const double d = l.cube.depth;
+    auto point = [&](double px, double py) { return num(px) + "," + num(py) + " "; };
+    // Top, side and front, as the pixels are drawn.
+    add("    <polygon fill=\"" + hex(kWhite) + "\" points=\"" + point(x + h, y + h) + point(x + s - h, y + h) +
+        point(x + s - h + d, y + h - d) + point(x + h + d, y + h - d) + "\"/>\n");
+    add("    <polygon fill=\"" + hex(kDarkCyan) + "\" points=\"" + point(x + s - h, y + h) +
+        point(x + s - h + d, y + h - d) + point(x + s - h + d, y + s - h - d) + point(x + s - h, y + s - h) + "\"/>\n");
+    add("    <rect fill=\"" + hex(kBlue) + "\" x=\"" + num(x + h) + "\" y=\"" + num(y + h) + "\" width=\"" +
+        num(s - 2 * h) + "\" height=\"" + num(s - 2 * h) + "\"/>\n");
+    // The letter's blocks, as one path.
+    const PixelGlyph& g = letters[order[i]];
+    const int k = l.cube.letterScale;
+    const int t = l.cube.line;
+    const int inner = l.cube.side - 2 * t;
+    const int gx = corners[i].first + t + (inner - g.width * k) / 2;
+    const int gy = corners[i].second + t + (inner - static_cast<int>(g.rows.size()) * k) / 2;
+    std::string path;
+    for (std::size_t row = 0; row < g.rows.size(); ++row) {
+      for (int col = 0; col < g.width;) {
+        if (g.rows[row][col] != '#') {
+          ++col;
+          continue;
+        }
+        int end = col;
+        while (end < g.width && g.rows[row][end] == '#') ++end;
+        path += "M" + num(gx + col * k) + "," + num(gy + static_cast<int>(row) * k) + "h" + num((end - col) * k) + "v" +
+                num(k) + "h" + num(-(end - col) * k) + "z";
+        col = end;
+      }
+    }
+    add("    <path stroke=\"none\" fill=\"" + hex(kCyan) + "\" d=\"" + path + "\"/>\n");
+  }
+  add("  </g>\n</svg>\n");
+  return svg;
 }
 
 // The icon as an opaque 8-bit RGB PNG, as icon themes take it.
@@ -526,7 +631,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dialora_artgen: the picture palette has %zu entries, not 255\n", palette.size());
     return 1;
   }
-  const Bytes icon = iconFile({drawIcon(32), drawIcon(16)});
+  const Bytes icon = iconFile({drawIcon(*iconLayout(32)), drawIcon(*iconLayout(16))});
   const Bytes picture = bitmapFile(drawPicture(), palette);
   for (const auto& [name, bytes] : {std::pair<const char*, const Bytes*>{"dialora.ico", &icon},
                                     std::pair<const char*, const Bytes*>{"about.bmp", &picture}}) {
@@ -536,12 +641,19 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (int size : {16, 32, 48}) {
+  for (int size : kIconSizes) {
     const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
-    if (!writeIconPng(path, drawIcon(size))) {
+    if (!writeIconPng(path, drawIcon(*iconLayout(size)))) {
       std::fprintf(stderr, "dialora_artgen: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  const std::string svg = iconSvg(*iconLayout(48));
+  Bytes svgBytes;
+  for (char ch : svg) svgBytes.u8(static_cast<unsigned char>(ch));
+  if (!writeFile(dir + "/icon.svg", svgBytes)) {
+    std::fprintf(stderr, "dialora_artgen: cannot write %s/icon.svg\n", dir.c_str());
+    return 1;
   }
   return 0;
 }

@@ -3,17 +3,27 @@
 // (its one global CWinApp). Tests run the same object on the headless host
 // instead (tests/support/HeadlessTest), so they link the framework without
 // this file.
+//
+// The program reads no command line, but for what every program of the
+// desktop answers in a terminal: -h/--help and -V/--version print and end
+// without opening the display.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <afxwin.h>
 
 #include "ModuleName.h"
+#include "StartRequest.h"
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
+#include "dlr/kernel/VersionRecord.h"
 
 namespace {
 
@@ -27,9 +37,39 @@ std::string programName() {
   return name.empty() ? "program" : name;
 }
 
+// Prints the answer to --help or --version; the exit status.
+int answer(dlr::afx::StartRequest request) {
+  const std::string name = programName();
+  if (request == dlr::afx::StartRequest::Help) {
+    std::printf(
+        "Usage: %s [OPTION]\n"
+        "Opens the program's window; it reads no other argument.\n"
+        "\n"
+        "  -h, --help     print this help and exit\n"
+        "  -V, --version  print the version and exit\n",
+        name.c_str());
+  } else {
+    const std::optional<std::string> version = dlr::kernel::embeddedFileVersion();
+    if (!version) {
+      std::fprintf(stderr, "%s: the program has no version record\n", name.c_str());
+      return 1;
+    }
+    std::printf("%s %s\n", name.c_str(), version->c_str());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: cannot write the answer: %s\n", name.c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const dlr::afx::StartRequest request =
+      dlr::afx::startRequestOf(std::span<const char* const>(argv, static_cast<std::size_t>(argc > 0 ? argc : 0)));
+  if (request != dlr::afx::StartRequest::Run) return answer(request);
+
   std::string error;
   std::unique_ptr<dlr::host::Host> host = dlr::host::createX11Host(error);
   if (!host) {

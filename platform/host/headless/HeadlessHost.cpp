@@ -98,7 +98,15 @@ void HeadlessHost::setSurfaceTitle(SurfaceId id, const std::string& title) {
 }
 
 void HeadlessHost::setSurfaceIcon(SurfaceId id, const Image& icon) {
-  if (SurfaceState* s = find(id)) s->icon = icon;
+  if (SurfaceState* s = find(id)) {
+    s->icon = icon;
+    s->icons.assign(1, icon);
+  }
+}
+
+void HeadlessHost::setSurfaceIcons(SurfaceId id, std::span<const Image> icons) {
+  Host::setSurfaceIcons(id, icons);
+  if (SurfaceState* s = find(id)) s->icons.assign(icons.begin(), icons.end());
 }
 
 void HeadlessHost::present(SurfaceId id, const std::uint32_t* pixels, int width, int height,

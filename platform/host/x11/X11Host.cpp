@@ -241,6 +241,7 @@ class X11Host final : public Host {
   void raiseSurface(SurfaceId id) override;
   void setSurfaceTitle(SurfaceId id, const std::string& title) override;
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
+  void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
   void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override;
 
@@ -770,16 +771,23 @@ void X11Host::setSurfaceTitle(SurfaceId id, const std::string& title) {
   xcb_flush(c_);
 }
 
-void X11Host::setSurfaceIcon(SurfaceId id, const Image& icon) {
+void X11Host::setSurfaceIcon(SurfaceId id, const Image& icon) { setSurfaceIcons(id, std::span(&icon, 1)); }
+
+// _NET_WM_ICON holds each image as width, height and its pixels, one after
+// the other; the desktop picks the size it shows.
+void X11Host::setSurfaceIcons(SurfaceId id, std::span<const Image> icons) {
   XSurface* s = find(id);
-  if (!s || !validImage(icon, kMaxIconSide)) return;
-  checkConnection();
-  const std::size_t count = static_cast<std::size_t>(icon.width) * icon.height;
+  if (!s) return;
   std::vector<std::uint32_t> data;
-  data.reserve(count + 2);
-  data.push_back(static_cast<std::uint32_t>(icon.width));
-  data.push_back(static_cast<std::uint32_t>(icon.height));
-  data.insert(data.end(), icon.argb.begin(), icon.argb.begin() + static_cast<std::ptrdiff_t>(count));
+  for (const Image& icon : icons) {
+    if (!validImage(icon, kMaxIconSide)) continue;
+    const std::size_t count = static_cast<std::size_t>(icon.width) * icon.height;
+    data.push_back(static_cast<std::uint32_t>(icon.width));
+    data.push_back(static_cast<std::uint32_t>(icon.height));
+    data.insert(data.end(), icon.argb.begin(), icon.argb.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  if (data.empty()) return;
+  checkConnection();
   xcb_ewmh_set_wm_icon(&ewmh_, XCB_PROP_MODE_REPLACE, s->window, static_cast<std::uint32_t>(data.size()), data.data());
   xcb_flush(c_);
 }

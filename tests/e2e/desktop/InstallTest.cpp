@@ -87,12 +87,28 @@ TEST_F(InstalledProgram, FilesPassTheDesktopsChecksAndTheEntryStartsTheProgram) 
                             metainfo, share / "doc" / "dialora" / "copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(p)) << p;
   }
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     const std::string dir = std::to_string(size) + "x" + std::to_string(size);
     const auto found = pngSize(share / "icons" / "hicolor" / dir / "apps" / (std::string(kAppId) + ".png"));
     ASSERT_TRUE(found) << dir;
     EXPECT_EQ(*found, std::make_pair(size, size)) << dir;
   }
+  const std::string svg = slurp(share / "icons" / "hicolor" / "scalable" / "apps" / (std::string(kAppId) + ".svg"));
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos) << svg;
+
+  // The manual page, as man shows it; the changelog and the copyright in
+  // Debian's formats.
+  const fs::path manPage = share / "man" / "man1" / "dialora.1.gz";
+  ASSERT_TRUE(fs::is_regular_file(manPage));
+  ASSERT_EQ(run({"man", "-l", manPage.string()}, &out), 0) << out;
+  for (const char* part : {"NAME", "dialora - pick an angle", "KEYBOARD", "ENVIRONMENT", "EXIT STATUS", "--version"})
+    EXPECT_NE(out.find(part), std::string::npos) << part << " not in:\n" << out;
+  ASSERT_EQ(run({"gzip", "-dc", (share / "doc" / "dialora" / "changelog.gz").string()}, &out), 0);
+  EXPECT_EQ(out.rfind("dialora (" DIALORA_VERSION ") ", 0), 0u) << out;
+  const std::string copyright = slurp(share / "doc" / "dialora" / "copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos) << copyright;
 
   // The desktop's own checks, which print nothing when all is well.
   EXPECT_EQ(run({"desktop-file-validate", entry.string()}, &out), 0) << out;
@@ -125,7 +141,36 @@ TEST_F(InstalledProgram, FilesPassTheDesktopsChecksAndTheEntryStartsTheProgram) 
   std::string windows;
   ASSERT_TRUE(session_->xdotool({"search", "--classname", "^dialora$"}, &windows));
   EXPECT_NE(("\n" + windows).find("\n" + std::to_string(*window) + "\n"), std::string::npos) << windows;
+  // The window's icon for panels and switchers: 16, 32 and 48 pixels, one
+  // after the other (width, height, then the pixels).
+  std::string icon;
+  ASSERT_EQ(run({"xprop", "-id", std::to_string(*window), "-f", "_NET_WM_ICON", "32c", " $0x$1 $258x$259 $1284x$1285",
+                 "_NET_WM_ICON"},
+                &icon),
+            0);
+  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16x16 32x32 48x48");
   app_->kill();
+}
+
+// The Debian package as Debian's checker sees it: nothing to report, also
+// at its pedantic level. Only where the checker is installed (scripts/test.sh
+// installs it).
+TEST_F(InstalledProgram, PackagePassesLintian) {
+  std::string out;
+  if (run({"sh", "-c", "command -v lintian"}, &out) != 0) GTEST_SKIP() << "lintian is not installed";
+  // Sanitizer and Debug builds go without the distribution's hardening.
+  if (!DIALORA_RELEASE_BUILD) GTEST_SKIP() << "not a build a package is made from";
+  const fs::path config = fs::path(DIALORA_BUILD_DIR) / "CPackConfig.cmake";
+  ASSERT_EQ(run({DIALORA_CPACK, "--config", config.string(), "-G", "DEB", "-B", prefix_.string()}, &out), 0) << out;
+  fs::path deb;
+  for (const fs::directory_entry& e : fs::directory_iterator(prefix_))
+    if (e.path().extension() == ".deb") deb = e.path();
+  ASSERT_EQ(deb.filename().string().rfind("dialora_" DIALORA_VERSION "_", 0), 0u) << out;
+  const int status = session_->run({"lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on",
+                                    "error,warning,info,pedantic", deb.string()},
+                                   &out, 300000ms);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <span>
@@ -95,25 +97,80 @@ TEST_F(IconFiles, SixteenAndThirtyTwoAreTheIconResourcesImages) {
   }
 }
 
-// The 48-pixel file is the same art drawn at that size: the palette of the
-// 32-pixel image, and not that image enlarged (which blurs 1-pixel lines
-// into 1- and 2-pixel ones).
-TEST_F(IconFiles, FortyEightIsDrawnAtItsSizeNotEnlarged) {
+// Every size of the icon theme is the same art drawn at that size: the
+// palette of the 32-pixel image, filling its square, and not a smaller
+// image enlarged (which blurs 1-pixel lines into 1- and 2-pixel ones).
+TEST_F(IconFiles, EachSizeIsDrawnAtItsSizeNotEnlarged) {
   const dlr::kernel::IconImage* icon32 = resourceImage(32);
   ASSERT_NE(icon32, nullptr);
-  const auto png = readPng(iconFile(48));
-  ASSERT_TRUE(png);
-  ASSERT_EQ(png->width, 48);
-  ASSERT_EQ(png->height, 48);
   std::set<std::uint32_t> colours32;
   for (std::uint32_t c : icon32->color) colours32.insert(c & 0xFFFFFF);
-  std::set<std::uint32_t> colours48(png->rgb.begin(), png->rgb.end());
-  EXPECT_EQ(colours48, colours32);
-  const dlr::kernel::IconImage enlarged = dlr::kernel::scaleIconImage(*icon32, 48, 48);
-  int differing = 0;
-  for (int i = 0; i < 48 * 48; ++i)
-    differing += png->rgb[static_cast<std::size_t>(i)] != (enlarged.color[i] & 0xFFFFFF);
-  EXPECT_GT(differing, 48 * 48 / 10);
+  struct Case {
+    int size;
+    int enlargedFrom;  // the size it must not be a copy of; 0: none
+  };
+  const Case cases[] = {{24, 16}, {48, 32}, {64, 48}, {128, 64}, {256, 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto png = readPng(iconFile(c.size));
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, c.size);
+    ASSERT_EQ(png->height, c.size);
+    std::set<std::uint32_t> colours(png->rgb.begin(), png->rgb.end());
+    EXPECT_EQ(colours, colours32);
+    // The dark blue ground shows at the top left, the cubes reach near the
+    // top and the right.
+    EXPECT_EQ(png->at(0, 0), 0x000080u);
+    int firstRow = c.size;
+    int lastColumn = -1;
+    for (int y = 0; y < c.size; ++y)
+      for (int x = 0; x < c.size; ++x)
+        if (png->at(x, y) != 0x000080u) {
+          firstRow = std::min(firstRow, y);
+          lastColumn = std::max(lastColumn, x);
+        }
+    EXPECT_LE(firstRow, c.size / 10);
+    EXPECT_GE(lastColumn, c.size - 1 - c.size / 10);
+
+    const auto smaller = readPng(iconFile(c.enlargedFrom));
+    ASSERT_TRUE(smaller);
+    dlr::kernel::IconImage from;
+    from.width = smaller->width;
+    from.height = smaller->height;
+    for (std::uint32_t rgb : smaller->rgb) from.color.push_back(0xFF000000u | rgb);
+    from.mask.assign(from.color.size(), 0);
+    const dlr::kernel::IconImage enlarged = dlr::kernel::scaleIconImage(from, c.size, c.size);
+    int differing = 0;
+    for (int i = 0; i < c.size * c.size; ++i)
+      differing += png->rgb[static_cast<std::size_t>(i)] != (enlarged.color[i] & 0xFFFFFF);
+    EXPECT_GT(differing, c.size * c.size / 20);
+  }
+}
+
+// The scalable icon is the 48-pixel art as shapes: drawn at 48 pixels it
+// gives that file's pixels, but for the smoothing of the diagonal edges.
+TEST_F(IconFiles, ScalableIconDrawsTheSameArt) {
+  const std::string svg = std::string(DIALORA_ICON_DIR) + "/icon.svg";
+  const std::string out = ::testing::TempDir() + "icon-from-svg.png";
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no rsvg-convert";
+  ASSERT_EQ(std::system(("rsvg-convert -w 48 -h 48 -b '#000080' -o '" + out + "' '" + svg + "'").c_str()), 0);
+  const auto drawn = readPng(out);
+  const auto png = readPng(iconFile(48));
+  ASSERT_TRUE(drawn);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(drawn->width, 48);
+  ASSERT_EQ(drawn->height, 48);
+  int far = 0;
+  for (std::size_t i = 0; i < png->rgb.size(); ++i) {
+    int worst = 0;
+    for (int shift : {0, 8, 16})
+      worst = std::max(worst, std::abs(static_cast<int>((drawn->rgb[i] >> shift) & 0xFF) -
+                                       static_cast<int>((png->rgb[i] >> shift) & 0xFF)));
+    far += worst > 96;
+  }
+  // The receding edges are 45-degree lines: smoothed, they differ along
+  // their length (some 10 pixels each), nowhere else.
+  EXPECT_LT(far, 48 * 48 / 20);
 }
 
 }  // namespace

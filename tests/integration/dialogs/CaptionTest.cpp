@@ -161,11 +161,12 @@ TEST_F(CaptionTest, IconFromWmSetIconIsDrawnSmall) {
   }
   EXPECT_GT(notCaption, 40);
   EXPECT_EQ(hitTest(at(with.icon)), HTSYSMENU);
-  // The big icon is the desktop's icon of the window.
+  // The big icon is the desktop's icon of the window, at 16, 32 and 48.
   const auto* surface = host().surface(user::windowSurface(dialog));
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->kind, host::SurfaceKind::TopLevel);
-  EXPECT_EQ(surface->icon.width, GetSystemMetrics(SM_CXICON));
+  ASSERT_EQ(surface->icons.size(), 3u);
+  EXPECT_EQ(surface->icons.back().width, 48);
   // A click on the icon opens the system menu (tested with the menus); it
   // neither closes nor cancels the dialog.
   POINT onIcon = at(with.icon);

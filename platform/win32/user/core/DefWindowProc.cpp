@@ -1,6 +1,7 @@
 // The default window procedure.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/ControlColor.h"
 #include "core/Internal.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxText = std::size_t{1} << 20;
 constexpr WPARAM kIconSmall2 = 2;
+constexpr int kDesktopIconSizes[] = {16, 32, 48};
 
 int currentDpi() {
   host::Host* host = currentHost();
@@ -36,14 +38,20 @@ void redrawFrame(UserState& us, HWND h) {
   SendMessageA(h, WM_NCPAINT, 1, 0);
 }
 
+// The desktop gets the window's icon at the sizes its panels, switchers and
+// docks draw (_NET_WM_ICON): an icon of the classic system holds 16 and 32,
+// and 48 is made from the nearest of those.
 void updateHostIcon(UserState& us, Window& w) {
   host::Host* host = currentHost();
   if (!host || w.surface == host::kNoSurface || !us.hooks.iconImage) return;
   const HICON icon = w.bigIcon ? w.bigIcon : w.smallIcon;
-  host::Image image;
-  if (icon && us.hooks.iconImage(icon, systemMetric(SM_CXICON, currentDpi(), 0, 0), image)) {
-    host->setSurfaceIcon(w.surface, image);
+  if (!icon) return;
+  std::vector<host::Image> images;
+  for (int size : kDesktopIconSizes) {
+    host::Image image;
+    if (us.hooks.iconImage(icon, size, image)) images.push_back(std::move(image));
   }
+  if (!images.empty()) host->setSurfaceIcons(w.surface, images);
 }
 
 LRESULT sysCommand(UserState& us, HWND h, WPARAM wp, LPARAM lp) {

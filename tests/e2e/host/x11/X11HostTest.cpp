@@ -149,12 +149,13 @@ TEST_F(X11HostProbe, ReportsTheScreenAndShowsTheIcon) {
   // The fixture's Xvfb: 1280 x 1024 at 96 dpi.
   EXPECT_NE(probe_->output().find("screen 1280x1024 dpi 96 host x11"), std::string::npos) << probe_->output();
   std::string icon;
-  // Width, height, first and last pixel: 16 x 16 of 0xFF2060A0.
-  ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c", " $0, $1, $2, $257",
-                           "_NET_WM_ICON"},
+  // Each image's width, height, first and last pixel: 16 x 16 of
+  // 0xFF2060A0, then 32 x 32 of 0xFF102030.
+  ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "-f", "_NET_WM_ICON", "32c",
+                           " $0, $1, $2, $257, $258, $259, $260, $1283", "_NET_WM_ICON"},
                           &icon),
             0);
-  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16, 16, 4280311968, 4280311968");
+  EXPECT_EQ(icon, "_NET_WM_ICON(CARDINAL) 16, 16, 4280311968, 4280311968, 32, 32, 4279246896, 4279246896");
   // What the desktop reads to name, group and place the window.
   std::string props;
   ASSERT_EQ(session_->run({"xprop", "-id", std::to_string(window_), "WM_CLASS", "_NET_WM_NAME", "WM_NAME",

@@ -93,6 +93,14 @@ class Host {
   virtual void raiseSurface(SurfaceId id) = 0;
   virtual void setSurfaceTitle(SurfaceId id, const std::string& title) = 0;
   virtual void setSurfaceIcon(SurfaceId id, const Image& icon) = 0;
+  // The same picture at several sizes, for the desktop to show each where
+  // it fits; a host that keeps one image takes the largest.
+  virtual void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) {
+    const Image* largest = nullptr;
+    for (const Image& image : icons)
+      if (!largest || image.width > largest->width) largest = &image;
+    if (largest) setSurfaceIcon(id, *largest);
+  }
   // Copies the given rectangles of a surface's pixels to the screen. The
   // pixel buffer has the surface's size; rects are in surface coordinates.
   virtual void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,

@@ -25,6 +25,7 @@ class HeadlessHost final : public Host {
     bool visible = false;
     std::string title;
     Image icon;
+    std::vector<Image> icons;  // every size of the last setSurfaceIcons
     // The pixels last presented, rect.w x rect.h, 0x00RRGGBB.
     std::vector<std::uint32_t> pixels;
     int presentCalls = 0;
@@ -44,6 +45,7 @@ class HeadlessHost final : public Host {
   void raiseSurface(SurfaceId id) override;
   void setSurfaceTitle(SurfaceId id, const std::string& title) override;
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
+  void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
   void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
                std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override { focus_ = id; }
