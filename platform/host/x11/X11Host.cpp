@@ -211,15 +211,17 @@ struct XSurface {
     askedNext = (askedNext + 1) % asked.size();
   }
   bool wasAsked(int x, int y) const { return std::find(asked.begin(), asked.end(), std::pair{x, y}) != asked.end(); }
+  bool askedLast(int x, int y) const { return asked[(askedNext + asked.size() - 1) % asked.size()] == std::pair{x, y}; }
   // The last frame, on the server: the window's background, so that the
   // server itself repaints what was covered.
   xcb_pixmap_t pixmap = 0;
   int pixmapWidth = 0;
   int pixmapHeight = 0;
   bool resizable = false;  // the desktop may resize it
-  // The request number of the last size we asked for: the server's notices
-  // of older sizes are no news.
+  // The request numbers of the last size and position we asked for: the
+  // server's notices of older ones are no news.
   unsigned sizeRequest = 0;
+  unsigned moveRequest = 0;
 };
 
 // Whether the server sent an event before it took the request of that
@@ -703,7 +705,8 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   std::uint16_t mask = 0;
   std::array<std::uint32_t, 4> values{};
   std::size_t n = 0;
-  if (r.x != s->rect.x || r.y != s->rect.y) {
+  const bool moved = r.x != s->rect.x || r.y != s->rect.y;
+  if (moved) {
     s->noteAsked(r.x, r.y);
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = static_cast<std::uint32_t>(r.x);
@@ -722,6 +725,7 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   if (!mask) return;
   const unsigned request = xcb_configure_window(c_, s->window, mask, values.data()).sequence;
   if (sized) s->sizeRequest = request;
+  if (moved) s->moveRequest = request;
   xcb_flush(c_);
 }
 
@@ -1346,9 +1350,11 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
     s->rect.y = c.y;
     // Where the window manager put it (its move on our behalf, its own
     // placement) is news to the system; notices of the system's own
-    // moves may come late and must not pull the window back.
+    // moves may come late and must not pull the window back; once all of
+    // them came, any move is news.
     const SurfaceId id = surfaceOf(c.window);
-    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y))) {
+    const bool afterOurs = !before(eventSequence_, s->moveRequest) && !s->askedLast(c.x, c.y);
+    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y) || afterOurs)) {
       Event ev;
       ev.type = EventType::Moved;
       ev.surface = id;
