@@ -226,9 +226,7 @@ struct XSurface {
 
 // Whether the server sent an event before it took the request of that
 // number (request numbers wrap).
-bool before(unsigned eventSequence, unsigned request) {
-  return static_cast<std::int32_t>(eventSequence - request) < 0;
-}
+bool before(unsigned eventSequence, unsigned request) { return static_cast<std::int32_t>(eventSequence - request) < 0; }
 
 class X11Host final : public Host {
  public:
@@ -356,7 +354,7 @@ class X11Host final : public Host {
   // The request number of our last focus change: notices of older ones
   // are no news, the focus is on its way elsewhere.
   unsigned focusRequest_ = 0;
-  unsigned eventSequence_ = 0;  // of the event being handled
+  unsigned eventSequence_ = 0;         // of the event being handled
   std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
   // waitEvent read the socket just now: the next poll takes only what that

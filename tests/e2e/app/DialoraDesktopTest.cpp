@@ -6,7 +6,6 @@
 // Shift+F10 open the window menu where the manager takes Alt+Space; the
 // manager's ping is answered. The host probe stands for another program.
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <win32/user.h>
 #include "app/DialoraFixture.h"
 #include "driver/PagerClient.h"
 #include "host/x11/PrivateServer.h"
 #include "resource.h"
-#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {
@@ -172,27 +171,24 @@ TEST_F(DialoraUnderWindowManager, KeysWorkAgainWithTheFocusWhereItWasAfterEachWa
 
   struct Way {
     const char* name;
-    std::function<bool()> away;
-    std::function<bool()> back;
+    std::vector<std::string> away;  // xdotool's arguments
+    std::vector<std::string> back;
     const char* digits;
     bool visibleAway;
   };
   const std::vector<Way> ways{
-      {"alt-tab", [&] { return session().keys({"alt+Tab"}); }, [&] { return session().keys({"alt+Tab"}); }, "80",
-       true},
-      {"activate", [&] { return session().xdotool({"windowactivate", otherWindowId()}); },
-       [&] { return session().xdotool({"windowactivate", windowId()}); }, "35", true},
-      {"minimize", [&] { return session().xdotool({"windowminimize", windowId()}); },
-       [&] { return session().xdotool({"windowactivate", windowId()}); }, "80", false},
+      {"alt-tab", {"key", "alt+Tab"}, {"key", "alt+Tab"}, "80", true},
+      {"activate", {"windowactivate", otherWindowId()}, {"windowactivate", windowId()}, "35", true},
+      {"minimize", {"windowminimize", windowId()}, {"windowactivate", windowId()}, "80", false},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    ASSERT_TRUE(way.away());
+    ASSERT_TRUE(session().xdotool(way.away));
     EXPECT_TRUE(waitUntil([&] { return session().focusedWindow() != window(); }, 5s)) << "the focus stayed";
     if (way.visibleAway) {
       EXPECT_TRUE(captionTurns(std::string(way.name) + ".away", kInactiveCaption));
     }
-    ASSERT_TRUE(way.back());
+    ASSERT_TRUE(session().xdotool(way.back));
     ASSERT_TRUE(focusIsOn(window())) << "the focus did not come back";
     EXPECT_TRUE(captionTurns(std::string(way.name) + ".back", kActiveCaption));
     typeAtTheCaret(way.digits, std::string(way.name) + ".typed");

@@ -5,8 +5,8 @@
 
 #include "DialogFixture.h"
 #include "core/WindowInfo.h"
-#include "support/MessageRecorder.h"
 #include "dialogs/DialogTemplate.h"
+#include "support/MessageRecorder.h"
 
 namespace dlr::test {
 namespace {
