@@ -1363,7 +1363,11 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
   }
   // The size the desktop gave it (a manager's maximize or resize, another
   // client's request), unless a size we asked for since is on its way.
-  if (before(eventSequence_, s->sizeRequest) || (c.width == s->rect.w && c.height == s->rect.h)) return;
+  // Only the server tells sizes: a sent notice may be any client's forgery.
+  if ((c.response_type & 0x80) || before(eventSequence_, s->sizeRequest) ||
+      (c.width == s->rect.w && c.height == s->rect.h)) {
+    return;
+  }
   s->rect.w = c.width;
   s->rect.h = c.height;
   Event ev;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "dlr/gdi/Surface.h"
 #include "support/HeadlessTest.h"
@@ -173,6 +174,13 @@ TEST_F(Geometry, TheDesktopsResizeIsTakenOnlyByAWindowWithASizingBorder) {
   for (POINT p : {POINT{400, 150}, POINT{150, 300}, POINT{599, 499}}) {
     EXPECT_EQ(screenPixel(p.x, p.y), GetSysColor(COLOR_3DFACE)) << p.x << ", " << p.y;
   }
+  // Larger than the screen, it keeps no more than the screen shows.
+  host().resizeByDesktop(id, 3000, 2500);
+  pump();
+  const dlr::user::Window* w = dlr::user::currentUser()->window(fixed);
+  ASSERT_TRUE(w && w->backing);
+  EXPECT_EQ(w->backing->width(), 1280);
+  EXPECT_EQ(w->backing->height(), 1024);
   // Back to its own size: nothing beyond it is left.
   host().resizeByDesktop(id, 300, 200);
   pump();

@@ -265,10 +265,12 @@ void resizedByDesktop(UserState& us, HWND h, int cx, int cy) {
     return;
   }
   // The window keeps its size and its pixels; what the surface has beyond
-  // them is face, never a stale frame. Drawing stays inside the window.
+  // them is face, never a stale frame. Drawing stays inside the window, and
+  // no more than the screen shows is kept.
   if (!w->backing) return;
-  const int extentX = std::max(width(w->rect), cx);
-  const int extentY = std::max(height(w->rect), cy);
+  const RECT screen = screenRect();
+  const int extentX = std::max(width(w->rect), std::min(cx, width(screen)));
+  const int extentY = std::max(height(w->rect), std::min(cy, height(screen)));
   if (extentX == w->backing->width() && extentY == w->backing->height()) return;
   w->backing->resize(extentX, extentY, gdi::pixelFromColor(GetSysColor(COLOR_3DFACE)));
 }
