@@ -351,9 +351,10 @@ class X11Host final : public Host {
   SurfaceId nextId_ = 1;
   SurfaceId focus_ = kNoSurface;       // the system's keyboard focus
   xcb_window_t xFocus_ = 0;            // ours that X says has focus, or 0
-  // The request number of our last focus change: notices of older ones
-  // are no news, the focus is on its way elsewhere.
+  // The request number and window of our last focus change: notices of
+  // older ones for other windows are no news, the focus is on its way there.
   unsigned focusRequest_ = 0;
+  xcb_window_t focusRequestWindow_ = 0;
   unsigned eventSequence_ = 0;         // of the event being handled
   std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
@@ -962,6 +963,7 @@ void X11Host::giveFocus(XSurface& s) {
   // Fails harmlessly while a window manager has not mapped it yet; the
   // focus is given again once it shows (MapNotify).
   focusRequest_ = xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, s.window, XCB_CURRENT_TIME).sequence;
+  focusRequestWindow_ = s.window;
   raisePopups();
 }
 
@@ -1309,8 +1311,13 @@ void X11Host::handleFocusIn(const xcb_focus_in_event_t& f) {
   // The focus came to this window from the desktop (a switch back to us,
   // the manager's activation, a restore), or as our own request: either
   // way the system activates it, which for our own request changes
-  // nothing. A notice older than our last request is not where it ends.
-  if (surface == kNoSurface || f.detail == XCB_NOTIFY_DETAIL_POINTER || before(eventSequence_, focusRequest_)) return;
+  // nothing. A notice older than our last request is not where it ends,
+  // unless that request asked for this window too (the server then says
+  // nothing more).
+  if (surface == kNoSurface || f.detail == XCB_NOTIFY_DETAIL_POINTER ||
+      (before(eventSequence_, focusRequest_) && f.event != focusRequestWindow_)) {
+    return;
+  }
   Event ev;
   ev.type = EventType::FocusGained;
   ev.surface = surface;

@@ -6,6 +6,7 @@
 // Shift+F10 open the window menu where the manager takes Alt+Space; the
 // manager's ping is answered. The host probe stands for another program.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,6 +28,15 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t kActiveCaption = 0x000080;
 constexpr std::uint32_t kInactiveCaption = 0x808080;
 constexpr std::uint32_t kFace = 0xC0C0C0;
+
+// A screenshot on which cond holds, taken within 5 s (saved as <name>.png),
+// or none.
+std::optional<Screenshot> screenWhere(const XSession& session, const std::string& name,
+                                      const std::function<bool(const Screenshot&)>& cond) {
+  auto shot = session.screenshotWhen(name, cond, 5s);
+  if (shot && !cond(*shot)) return std::nullopt;
+  return shot;
+}
 
 std::optional<ScreenRect> geometryOf(const XSession& session, unsigned long window) {
   std::string out;
@@ -101,9 +111,8 @@ class DialoraOnItsOwnServer : public DialoraTest {
   // Screenshots until the caption shows that colour.
   bool captionTurns(const std::string& name, std::uint32_t colour) {
     const Point p = captionPoint();
-    return session()
-        .screenshotWhen(
-            testTag() + "." + name, [&](const Screenshot& s) { return (s.at(p.x, p.y) & 0xFFFFFF) == colour; }, 5s)
+    return screenWhere(session(), testTag() + "." + name,
+                       [&](const Screenshot& s) { return (s.at(p.x, p.y) & 0xFFFFFF) == colour; })
         .has_value();
   }
   bool focusIsOn(unsigned long w) const {
@@ -114,8 +123,8 @@ class DialoraOnItsOwnServer : public DialoraTest {
   // which the text reading would see as ink).
   void expectEditDialAt(const std::string& name, int angle) {
     const DialPair& pair = kDialPairs[1];
-    auto shot = session().screenshotWhen(
-        testTag() + "." + name, [&](const Screenshot& s) { return needleAt(needle(s, pair), angle); }, 5s);
+    auto shot = screenWhere(session(), testTag() + "." + name,
+                            [&](const Screenshot& s) { return needleAt(needle(s, pair), angle); });
     EXPECT_TRUE(shot) << "the dial did not turn to " << angle;
   }
   // Tab, Tab: from OK over Cancel to the edit box, which selects its text;
@@ -222,9 +231,8 @@ TEST_F(DialoraOnItsOwnServer, AForcedResizeLeavesTheDialogDrawnAtItsSizeAndItsBu
       },
       5s));
   const ScreenRect grown{dialog.left, dialog.top, dialog.left + 900, dialog.top + 800};
-  auto shot = session().screenshotWhen(
-      testTag() + ".resized", [&](const Screenshot& s) { return (s.at(grown.right - 5, grown.bottom - 5) == kFace); },
-      5s);
+  auto shot = screenWhere(session(), testTag() + ".resized",
+                          [&](const Screenshot& s) { return (s.at(grown.right - 5, grown.bottom - 5) == kFace); });
   ASSERT_TRUE(shot);
   expectDrawnAtItsSize(*shot, dialog, grown);
   for (const DialPair& p : kDialPairs) EXPECT_TRUE(shows(*shot, p, p.startAngle, std::to_string(p.startAngle)));
@@ -234,8 +242,8 @@ TEST_F(DialoraOnItsOwnServer, AForcedResizeLeavesTheDialogDrawnAtItsSizeAndItsBu
   ASSERT_TRUE(session().xdotool({"windowsize", windowId(), "1280", "1024"}));
   ASSERT_TRUE(waitUntil([&] { return geometryOf(session(), window()) == ScreenRect{0, 0, 1280, 1024}; }, 5s));
   const ScreenRect moved{0, 0, dialog.width(), dialog.height()};
-  shot = session().screenshotWhen(
-      testTag() + ".maximized", [&](const Screenshot& s) { return (s.at(1275, 1019) & 0xFFFFFF) == kFace; }, 5s);
+  shot = screenWhere(session(), testTag() + ".maximized",
+                     [&](const Screenshot& s) { return (s.at(1275, 1019) & 0xFFFFFF) == kFace; });
   ASSERT_TRUE(shot);
   expectDrawnAtItsSize(*shot, moved, ScreenRect{0, 0, 1280, 1024});
   EXPECT_EQ(shot->at(moved.midX(), 8) & 0xFFFFFF, kActiveCaption) << "no caption at the corner";
@@ -293,10 +301,9 @@ TEST_F(DialoraUnderWindowManager, TheMenuKeyAndShiftF10OpenTheWindowMenuAndReach
     ASSERT_TRUE(session().keys({key}));
     // Below the caption's icon, its first item lit.
     const ScreenRect dialog = model().window();
-    auto menu = session().screenshotWhen(
-        testTag() + "." + key,
-        [&](const Screenshot& s) { return (s.at(dialog.left + 20, dialog.top + 32) & 0xFFFFFF) == kActiveCaption; },
-        5s);
+    auto menu = screenWhere(session(), testTag() + "." + key, [&](const Screenshot& s) {
+      return (s.at(dialog.left + 20, dialog.top + 32) & 0xFFFFFF) == kActiveCaption;
+    });
     EXPECT_TRUE(menu) << "no window menu at the caption's icon";
     ASSERT_TRUE(session().keys({"a"}));
     auto about = session().waitForWindow("About Dialora", app().pid(), 5s);
