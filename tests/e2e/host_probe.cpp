@@ -11,6 +11,8 @@
 //   P / T           show or hide a popup / tooltip over the bottom-right corner
 //   R               raise the surface (popups and tooltips stay above it)
 //   M               move the surface 50 right and 30 down
+//   S               size the surface 40 wider and 20 taller (its picture
+//                   stays the same: only the window's size is tested)
 //   B               beep;  C  clipboard round trip
 //   V               paste: print what the clipboard holds (its length and
 //                   first 40 bytes when longer than that)
@@ -52,6 +54,7 @@ constexpr int kVkG = 'G';
 constexpr int kVkP = 'P';
 constexpr int kVkR = 'R';
 constexpr int kVkM = 'M';
+constexpr int kVkS = 'S';
 constexpr int kVkT = 'T';
 constexpr int kVkV = 'V';
 constexpr int kVkL = 'L';
@@ -227,6 +230,10 @@ int main(int argc, char** argv) {
             host->setSurfaceRect(main, {originX, originY, kWidth, kHeight});
             say("moved %d %d", originX, originY);
           }
+          if (ev.vk == kVkS) {
+            host->setSurfaceRect(main, {originX, originY, kWidth + 40, kHeight + 20});
+            say("sized %d %d", kWidth + 40, kHeight + 20);
+          }
           if (ev.vk == kVkR) {
             host->raiseSurface(main);
             say("raised");
@@ -285,11 +292,17 @@ int main(int argc, char** argv) {
         case EventType::FocusLost:
           say("focuslost %u", ev.surface);
           break;
+        case EventType::FocusGained:
+          say("focusgained %u", ev.surface);
+          break;
         case EventType::Quit:
           say("quit");
           return 0;
         case EventType::Moved:
           say("desktop moved %d %d", ev.x, ev.y);
+          break;
+        case EventType::Resized:
+          say("desktop resized %d %d", ev.width, ev.height);
           break;
       }
     }

@@ -109,6 +109,10 @@ void HeadlessHost::setSurfaceIcons(SurfaceId id, std::span<const Image> icons) {
   if (SurfaceState* s = find(id)) s->icons.assign(icons.begin(), icons.end());
 }
 
+void HeadlessHost::setSurfaceResizable(SurfaceId id, bool resizable) {
+  if (SurfaceState* s = find(id)) s->resizable = resizable;
+}
+
 void HeadlessHost::present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
                            std::span<const Rect> dirty) {
   SurfaceState* s = find(id);
@@ -366,6 +370,26 @@ void HeadlessHost::focusLost() {
   Event e;
   e.type = EventType::FocusLost;
   e.surface = focus_;
+  push(std::move(e));
+}
+
+void HeadlessHost::focusGained(SurfaceId id) {
+  focus_ = id;
+  Event e;
+  e.type = EventType::FocusGained;
+  e.surface = id;
+  push(std::move(e));
+}
+
+void HeadlessHost::resizeByDesktop(SurfaceId id, int width, int height) {
+  const SurfaceState* s = find(id);
+  if (!s) return;
+  setSurfaceRect(id, Rect{s->rect.x, s->rect.y, width, height});
+  Event e;
+  e.type = EventType::Resized;
+  e.surface = id;
+  e.width = width;
+  e.height = height;
   push(std::move(e));
 }
 

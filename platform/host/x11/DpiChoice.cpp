@@ -34,13 +34,17 @@ int clamped(double dpi) { return std::clamp(static_cast<int>(std::lround(std::mi
 }  // namespace
 
 int chooseDpi(const DpiSources& sources) {
-  if (sources.xftDpi) {
-    if (auto dpi = number(*sources.xftDpi)) return clamped(*dpi);
-  }
+  std::optional<double> factor;
   if (sources.gdkScale) {
-    auto factor = number(*sources.gdkScale);
-    if (factor && *factor == std::floor(*factor) && *factor <= kMax / kBase) return clamped(*factor * kBase);
+    auto f = number(*sources.gdkScale);
+    if (f && *f == std::floor(*f) && *f <= kMax / kBase) factor = f;
   }
+  // The factor multiplies the font resolution, as GTK does: the resource
+  // gives the size of text at scale 1.
+  if (sources.xftDpi) {
+    if (auto dpi = number(*sources.xftDpi)) return clamped(*dpi * factor.value_or(1));
+  }
+  if (factor) return clamped(*factor * kBase);
   if (sources.screenWidthPx > 0 && sources.screenWidthMm > 0) {
     return clamped(sources.screenWidthPx * 25.4 / sources.screenWidthMm);
   }

@@ -1,6 +1,7 @@
 // The desktop's logical resolution, from what the desktop tells: the X
-// resources' Xft.dpi (set by every desktop's scale setting), else an integer
-// scale factor in the environment, else the screen's physical size.
+// resources' Xft.dpi (set by every desktop's scale setting) times an integer
+// scale factor in the environment, else 96 times that factor, else the
+// screen's physical size.
 #pragma once
 
 #include <optional>

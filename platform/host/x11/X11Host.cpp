@@ -211,12 +211,22 @@ struct XSurface {
     askedNext = (askedNext + 1) % asked.size();
   }
   bool wasAsked(int x, int y) const { return std::find(asked.begin(), asked.end(), std::pair{x, y}) != asked.end(); }
+  bool askedLast(int x, int y) const { return asked[(askedNext + asked.size() - 1) % asked.size()] == std::pair{x, y}; }
   // The last frame, on the server: the window's background, so that the
   // server itself repaints what was covered.
   xcb_pixmap_t pixmap = 0;
   int pixmapWidth = 0;
   int pixmapHeight = 0;
+  bool resizable = false;  // the desktop may resize it
+  // The request numbers of the last size and position we asked for: the
+  // server's notices of older ones are no news.
+  unsigned sizeRequest = 0;
+  unsigned moveRequest = 0;
 };
+
+// Whether the server sent an event before it took the request of that
+// number (request numbers wrap).
+bool before(unsigned eventSequence, unsigned request) { return static_cast<std::int32_t>(eventSequence - request) < 0; }
 
 class X11Host final : public Host {
  public:
@@ -242,6 +252,7 @@ class X11Host final : public Host {
   void setSurfaceTitle(SurfaceId id, const std::string& title) override;
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
   void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
+  void setSurfaceResizable(SurfaceId id, bool resizable) override;
   void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override;
 
@@ -302,6 +313,7 @@ class X11Host final : public Host {
   }
 
   void setTitleProperties(xcb_window_t window, const std::string& title);
+  void setSizeProperties(xcb_window_t window, const Rect& r, bool resizable);
   void giveFocus(XSurface& s);
   void restoreFocus(const XSurface* except);
   void raisePopups();
@@ -340,6 +352,11 @@ class X11Host final : public Host {
   SurfaceId nextId_ = 1;
   SurfaceId focus_ = kNoSurface;       // the system's keyboard focus
   xcb_window_t xFocus_ = 0;            // ours that X says has focus, or 0
+  // The request number and window of our last focus change: notices of
+  // older ones for other windows are no news, the focus is on its way there.
+  unsigned focusRequest_ = 0;
+  xcb_window_t focusRequestWindow_ = 0;
+  unsigned eventSequence_ = 0;         // of the event being handled
   std::vector<SurfaceId> popupOrder_;  // visible popups and tooltips, bottom to top
   std::deque<Event> pending_;
   // waitEvent read the socket just now: the next poll takes only what that
@@ -601,21 +618,37 @@ void X11Host::setWindowProperties(xcb_window_t window, SurfaceKind kind, const R
   if (kind == SurfaceKind::Tooltip) type = ewmh_._NET_WM_WINDOW_TYPE_TOOLTIP;
   xcb_ewmh_set_wm_window_type(&ewmh_, window, 1, &type);
   if (kind == SurfaceKind::TopLevel) {
-    xcb_icccm_set_wm_protocols(c_, window, atoms_.wmProtocols, 1, &atoms_.wmDeleteWindow);
-    // No decoration: the system draws its own caption and frame.
-    const std::array<std::uint32_t, 5> motif{2, 0, 0, 0, 0};
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atoms_.motifHints, atoms_.motifHints, 32, motif.size(),
-                        motif.data());
+    // The manager asks whether we still answer before it offers to kill us.
+    std::array<xcb_atom_t, 2> protocols{atoms_.wmDeleteWindow, ewmh_._NET_WM_PING};
+    xcb_icccm_set_wm_protocols(c_, window, atoms_.wmProtocols, protocols.size(), protocols.data());
     xcb_icccm_wm_hints_t hints{};
     xcb_icccm_wm_hints_set_input(&hints, 1);
     xcb_icccm_wm_hints_set_normal(&hints);
     xcb_icccm_set_wm_hints(c_, window, &hints);
-    // Where the system put it, not where a window manager would.
-    xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, r.x, r.y);
-    xcb_icccm_size_hints_set_size(&size, 1, r.w, r.h);
-    xcb_icccm_set_wm_normal_hints(c_, window, &size);
+    setSizeProperties(window, r, false);
   }
+}
+
+void X11Host::setSizeProperties(xcb_window_t window, const Rect& r, bool resizable) {
+  // Where the system put it, not where a window manager would; a window
+  // without a sizing border keeps its size, so the manager offers neither
+  // resizing nor maximizing.
+  xcb_size_hints_t size{};
+  xcb_icccm_size_hints_set_position(&size, 1, r.x, r.y);
+  xcb_icccm_size_hints_set_size(&size, 1, r.w, r.h);
+  if (!resizable) {
+    xcb_icccm_size_hints_set_min_size(&size, r.w, r.h);
+    xcb_icccm_size_hints_set_max_size(&size, r.w, r.h);
+  }
+  xcb_icccm_set_wm_normal_hints(c_, window, &size);
+  // No decoration (the system draws its own caption and frame), and the
+  // same functions in the older managers' terms.
+  constexpr std::uint32_t kFunctions = 1, kDecorations = 2;
+  constexpr std::uint32_t kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  const std::uint32_t functions = kMove | kMinimize | kClose | (resizable ? kResize | kMaximize : 0);
+  const std::array<std::uint32_t, 5> motif{kFunctions | kDecorations, functions, 0, 0, 0};
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atoms_.motifHints, atoms_.motifHints, 32, motif.size(),
+                      motif.data());
 }
 
 SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const std::string& title) {
@@ -672,20 +705,27 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   std::uint16_t mask = 0;
   std::array<std::uint32_t, 4> values{};
   std::size_t n = 0;
-  if (r.x != s->rect.x || r.y != s->rect.y) {
+  const bool moved = r.x != s->rect.x || r.y != s->rect.y;
+  if (moved) {
     s->noteAsked(r.x, r.y);
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = static_cast<std::uint32_t>(r.x);
     values[n++] = static_cast<std::uint32_t>(r.y);
   }
-  if (r.w != s->rect.w || r.h != s->rect.h) {
+  const bool sized = r.w != s->rect.w || r.h != s->rect.h;
+  if (sized) {
     mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     values[n++] = static_cast<std::uint32_t>(r.w);
     values[n++] = static_cast<std::uint32_t>(r.h);
+    // A fixed size changes in the hints first, or the manager holds the
+    // window to the old one.
+    if (s->kind == SurfaceKind::TopLevel) setSizeProperties(s->window, r, s->resizable);
   }
   s->rect = r;
   if (!mask) return;
-  xcb_configure_window(c_, s->window, mask, values.data());
+  const unsigned request = xcb_configure_window(c_, s->window, mask, values.data()).sequence;
+  if (sized) s->sizeRequest = request;
+  if (moved) s->moveRequest = request;
   xcb_flush(c_);
 }
 
@@ -789,6 +829,15 @@ void X11Host::setSurfaceIcons(SurfaceId id, std::span<const Image> icons) {
   if (data.empty()) return;
   checkConnection();
   xcb_ewmh_set_wm_icon(&ewmh_, XCB_PROP_MODE_REPLACE, s->window, static_cast<std::uint32_t>(data.size()), data.data());
+  xcb_flush(c_);
+}
+
+void X11Host::setSurfaceResizable(SurfaceId id, bool resizable) {
+  XSurface* s = find(id);
+  if (!s || s->kind != SurfaceKind::TopLevel || s->resizable == resizable) return;
+  checkConnection();
+  s->resizable = resizable;
+  setSizeProperties(s->window, s->rect, resizable);
   xcb_flush(c_);
 }
 
@@ -921,7 +970,8 @@ void X11Host::giveFocus(XSurface& s) {
   if (!s.visible) return;
   // Fails harmlessly while a window manager has not mapped it yet; the
   // focus is given again once it shows (MapNotify).
-  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, s.window, XCB_CURRENT_TIME);
+  focusRequest_ = xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, s.window, XCB_CURRENT_TIME).sequence;
+  focusRequestWindow_ = s.window;
   raisePopups();
 }
 
@@ -1263,8 +1313,23 @@ void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {
 
 void X11Host::handleFocusIn(const xcb_focus_in_event_t& f) {
   if (f.mode == XCB_NOTIFY_MODE_GRAB || f.mode == XCB_NOTIFY_MODE_UNGRAB) return;
-  if (surfaceOf(f.event) != kNoSurface) xFocus_ = f.event;
+  const SurfaceId surface = surfaceOf(f.event);
+  if (surface != kNoSurface) xFocus_ = f.event;
   keysDown_.reset();  // keys released elsewhere were never seen going up
+  // The focus came to this window from the desktop (a switch back to us,
+  // the manager's activation, a restore), or as our own request: either
+  // way the system activates it, which for our own request changes
+  // nothing. A notice older than our last request is not where it ends,
+  // unless that request asked for this window too (the server then says
+  // nothing more).
+  if (surface == kNoSurface || f.detail == XCB_NOTIFY_DETAIL_POINTER ||
+      (before(eventSequence_, focusRequest_) && f.event != focusRequestWindow_)) {
+    return;
+  }
+  Event ev;
+  ev.type = EventType::FocusGained;
+  ev.surface = surface;
+  pending_.push_back(std::move(ev));
 }
 
 void X11Host::handleMap(const xcb_map_notify_event_t& m) {
@@ -1298,9 +1363,11 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
     s->rect.y = c.y;
     // Where the window manager put it (its move on our behalf, its own
     // placement) is news to the system; notices of the system's own
-    // moves may come late and must not pull the window back.
+    // moves may come late and must not pull the window back; once all of
+    // them came, any move is news.
     const SurfaceId id = surfaceOf(c.window);
-    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y))) {
+    const bool afterOurs = !before(eventSequence_, s->moveRequest) && !s->askedLast(c.x, c.y);
+    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y) || afterOurs)) {
       Event ev;
       ev.type = EventType::Moved;
       ev.surface = id;
@@ -1309,8 +1376,21 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
       pending_.push_back(std::move(ev));
     }
   }
+  // The size the desktop gave it (a manager's maximize or resize, another
+  // client's request), unless a size we asked for since is on its way.
+  // Only the server tells sizes: a sent notice may be any client's forgery.
+  if ((c.response_type & 0x80) || before(eventSequence_, s->sizeRequest) ||
+      (c.width == s->rect.w && c.height == s->rect.h)) {
+    return;
+  }
   s->rect.w = c.width;
   s->rect.h = c.height;
+  Event ev;
+  ev.type = EventType::Resized;
+  ev.surface = surfaceOf(c.window);
+  ev.width = c.width;
+  ev.height = c.height;
+  pending_.push_back(std::move(ev));
 }
 
 void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
@@ -1335,7 +1415,20 @@ void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
 }
 
 void X11Host::handleClientMessage(const xcb_client_message_event_t& m) {
-  if (m.type != atoms_.wmProtocols || m.format != 32 || m.data.data32[0] != atoms_.wmDeleteWindow) return;
+  if (m.type != atoms_.wmProtocols || m.format != 32) return;
+  if (m.data.data32[0] == ewmh_._NET_WM_PING) {
+    // Answered as it came, to the root: we are alive. Only for our own
+    // windows, so the root hears nothing on a stranger's behalf.
+    if (surfaceOf(m.window) == kNoSurface || m.data.data32[2] != m.window) return;
+    xcb_client_message_event_t pong = m;
+    pong.response_type = XCB_CLIENT_MESSAGE;
+    pong.window = screen_->root;
+    xcb_send_event(c_, 0, screen_->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&pong));
+    xcb_flush(c_);
+    return;
+  }
+  if (m.data.data32[0] != atoms_.wmDeleteWindow) return;
   const SurfaceId id = surfaceOf(m.window);
   if (id == kNoSurface) return;
   Event ev;
@@ -1352,6 +1445,7 @@ void X11Host::handleSelectionClear() {
 void X11Host::handle(xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
   if (stagingUsed_ > 0 && static_cast<std::int32_t>(e->full_sequence - stagingSequence_) >= 0) stagingUsed_ = 0;
+  eventSequence_ = e->full_sequence;
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
   if (xkbEvent_ && type == xkbEvent_) return handleXkb(e);
   switch (type) {

@@ -55,7 +55,7 @@ void DialoraTest::SetUp() {
   std::string error;
   model_ = MainDialogModel::create(kScreenWidth, kScreenHeight, kDpi, error);
   ASSERT_TRUE(model_) << "the main dialog could not be laid out in the test: " << error;
-  session_ = XSession::fromEnvironment(error);
+  session_ = openSession(error);
   ASSERT_TRUE(session_) << error;
   // The pointer away from where the window comes up: one left over the link
   // by an earlier test would make it hover from the start.

@@ -43,6 +43,9 @@ class DialoraTest : public ::testing::Test {
 
   // Variables the program starts with, over the test's own environment.
   virtual std::vector<std::pair<std::string, std::string>> programEnvironment() const { return {}; }
+  // The X server the program runs on: the suite's shared one unless a test
+  // brings its own.
+  virtual std::optional<XSession> openSession(std::string& error) const { return XSession::fromEnvironment(error); }
 
   MainDialogModel& model() const { return *model_; }
   const XSession& session() const { return *session_; }

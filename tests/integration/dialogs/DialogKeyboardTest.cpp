@@ -1,10 +1,12 @@
 // Keys in dialogs: Tab over the template's tab stops, arrows in a group,
 // Enter and Esc, mnemonics; and the modal loop that they end.
+#include <utility>
 #include <vector>
 
 #include "DialogFixture.h"
-#include "support/MessageRecorder.h"
+#include "core/WindowInfo.h"
 #include "dialogs/DialogTemplate.h"
+#include "support/MessageRecorder.h"
 
 namespace dlr::test {
 namespace {
@@ -281,6 +283,108 @@ TEST_F(DialogKeyboardTest, EndDialogDuringInitEndsAtOnce) {
                             reinterpret_cast<LPARAM>(&log)),
             77);
   EXPECT_FALSE(waited);
+}
+
+// The desktop takes the keyboard away (another program, a minimise) and
+// gives it back: the caption turns active again and the keys go on where
+// they were, with no click needed.
+TEST_F(DialogKeyboardTest, FocusComesBackToTheControlThatHadItWhenTheDesktopReturnsIt) {
+  HWND dialog = open(IDD_ALL_CONTROLS);
+  press(dialog, VK_TAB);
+  press(dialog, VK_TAB);
+  ASSERT_EQ(GetDlgCtrlID(GetFocus()), IDC_APPLY);
+  const host::SurfaceId surface = host().focusSurface();
+  ASSERT_NE(surface, host::kNoSurface);
+  const RECT r = windowRect(dialog);
+  const POINT caption{(r.left + r.right) / 2, r.top + 6};
+
+  host().focusLost();
+  pumpDialog(dialog);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_FALSE(user::captionActive(dialog));
+  EXPECT_EQ(screenPixel(caption.x, caption.y), GetSysColor(COLOR_INACTIVECAPTION));
+
+  host().focusGained(surface);
+  pumpDialog(dialog);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_TRUE(user::captionActive(dialog));
+  EXPECT_EQ(screenPixel(caption.x, caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_APPLY);
+  press(dialog, VK_TAB);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_RADIO1);
+  press(dialog, VK_ESCAPE);
+  EXPECT_EQ(log.count(IDCANCEL), 1);
+
+  // Given back while it is active already, nothing moves.
+  press(dialog, VK_TAB);
+  HWND before = GetFocus();
+  host().focusGained(surface);
+  pumpDialog(dialog);
+  EXPECT_EQ(GetFocus(), before);
+}
+
+// While a window it owns holds it disabled (a modal box), the focus given
+// back to the owner goes on to that window, as a click on the owner does.
+TEST_F(DialogKeyboardTest, FocusGivenToADisabledOwnerGoesToTheWindowItOwns) {
+  HWND owner = open(IDD_ALL_CONTROLS);
+  const host::SurfaceId ownerSurface = host().focusSurface();
+  HWND owned = open(IDD_OWNED, owner);
+  ShowWindow(owned, SW_SHOW);
+  EnableWindow(owner, FALSE);
+  pumpDialog(owned);
+  ASSERT_EQ(GetActiveWindow(), owned);
+  host().focusLost();
+  pumpDialog(owned);
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  host().focusGained(ownerSurface);
+  pumpDialog(owned);
+  EXPECT_EQ(GetActiveWindow(), owned);
+  EXPECT_FALSE(user::captionActive(owner));
+  // A surface the system does not know changes nothing.
+  host().focusLost();
+  host().focusGained(ownerSurface + 100);
+  pumpDialog(owned);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// The Menu key and Shift+F10 ask the focused control for its context menu;
+// a control without one passes the request up, and the dialog, which has
+// none either, opens its window menu as Alt+Space does.
+TEST_F(DialogKeyboardTest, MenuKeyAndShiftF10OpenTheWindowMenu) {
+  HWND dialog = nullptr;
+  std::vector<std::pair<UINT, LPARAM>> seen;
+  HWND contextFrom = nullptr;
+  log.handler = [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<INT_PTR> {
+    if (msg == WM_CONTEXTMENU) {
+      seen.emplace_back(msg, lp);
+      contextFrom = reinterpret_cast<HWND>(wp);
+    }
+    if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) {
+      seen.emplace_back(msg, lp);
+      return TRUE;  // taken here: no menu loop in this test
+    }
+    return std::nullopt;
+  };
+  dialog = open(IDD_ALL_CONTROLS);
+  const std::vector<std::pair<UINT, LPARAM>> windowMenu{{WM_CONTEXTMENU, -1}, {WM_SYSCOMMAND, ' '}};
+  press(dialog, VK_APPS);
+  EXPECT_EQ(seen, windowMenu);
+  EXPECT_EQ(contextFrom, GetDlgItem(dialog, IDOK));
+  seen.clear();
+  host().keyDown(VK_SHIFT);
+  press(dialog, VK_F10, kModShift);
+  host().keyUp(VK_SHIFT);
+  pumpDialog(dialog);
+  EXPECT_EQ(seen, windowMenu);
+  // F10 alone, and Shift with another key, ask for nothing.
+  seen.clear();
+  press(dialog, VK_F10);
+  host().keyDown(VK_SHIFT);
+  press(dialog, VK_F9, kModShift);
+  host().keyUp(VK_SHIFT);
+  pumpDialog(dialog);
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

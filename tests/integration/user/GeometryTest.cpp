@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "dlr/gdi/Surface.h"
 #include "support/HeadlessTest.h"
@@ -150,6 +151,57 @@ TEST_F(Geometry, SetWindowPosMovesSizesAndTellsTheWindow) {
   EXPECT_EQ(surface->rect.h, 150);
   pump();
   EXPECT_EQ(screenPixel(100, 100), dlr::gdi::colorFromPixel(dlr::host::HeadlessHost::kDesktopPixel));
+}
+
+// A window manager's maximize or resize: a window without a sizing border
+// keeps its size and its pixels, the rest of the larger surface shows the
+// face colour; one with a sizing border takes the size and hears of it.
+TEST_F(Geometry, TheDesktopsResizeIsTakenOnlyByAWindowWithASizingBorder) {
+  HWND fixed = rec.create(WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 100, 300, 200);
+  pump();
+  const dlr::host::SurfaceId id = host().surfaceAt(150, 150);
+  ASSERT_FALSE(host().surface(id)->resizable);
+  const COLORREF inside = screenPixel(250, 250);
+  rec.clear();
+  host().resizeByDesktop(id, 500, 400);
+  pump();
+  RECT r;
+  GetWindowRect(fixed, &r);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(rec.count(WM_SIZE, fixed), 0);
+  EXPECT_EQ(screenPixel(250, 250), inside);
+  for (POINT p : {POINT{400, 150}, POINT{150, 300}, POINT{599, 499}}) {
+    EXPECT_EQ(screenPixel(p.x, p.y), GetSysColor(COLOR_3DFACE)) << p.x << ", " << p.y;
+  }
+  // Larger than the screen, it keeps no more than the screen shows.
+  host().resizeByDesktop(id, 3000, 2500);
+  pump();
+  const dlr::user::Window* w = dlr::user::currentUser()->window(fixed);
+  ASSERT_TRUE(w && w->backing);
+  EXPECT_EQ(w->backing->width(), 1280);
+  EXPECT_EQ(w->backing->height(), 1024);
+  // Back to its own size: nothing beyond it is left.
+  host().resizeByDesktop(id, 300, 200);
+  pump();
+  EXPECT_EQ(screenPixel(400, 150), dlr::gdi::colorFromPixel(dlr::host::HeadlessHost::kDesktopPixel));
+  EXPECT_EQ(screenPixel(250, 250), inside);
+
+  HWND sizable = rec.create(WS_POPUP | WS_VISIBLE | WS_THICKFRAME, 700, 100, 300, 200);
+  pump();
+  const dlr::host::SurfaceId sizableId = host().surfaceAt(750, 150);
+  ASSERT_TRUE(host().surface(sizableId)->resizable);
+  rec.clear();
+  host().resizeByDesktop(sizableId, 400, 250);
+  pump();
+  GetWindowRect(sizable, &r);
+  EXPECT_EQ(r.right - r.left, 400);
+  EXPECT_EQ(r.bottom - r.top, 250);
+  ASSERT_NE(rec.last(WM_SIZE, sizable), nullptr);
+  EXPECT_EQ(rec.last(WM_SIZE, sizable)->lParam, MAKELPARAM(392, 242));
+  // The style changed later tells the host too.
+  SetWindowLongA(sizable, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+  EXPECT_FALSE(host().surface(sizableId)->resizable);
 }
 
 TEST_F(Geometry, DefaultHitTestingFollowsTheFrame) {

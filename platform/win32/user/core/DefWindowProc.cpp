@@ -180,9 +180,31 @@ LRESULT onClose(HWND h) {
   return 0;
 }
 
+// The context menu asked for by the keyboard: no point, the window says
+// where it is.
+constexpr LPARAM kKeyboardPoint = static_cast<LPARAM>(-1);
+
 LRESULT onSysKeyDown(UserState& us, HWND h, WPARAM wp, LPARAM lp) {
   if (wp == VK_F4 && (lp & (1 << 29))) {
     if (HWND top = topLevelHandle(us, h)) SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) && !(lp & (1 << 30))) {
+    SendMessageA(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), kKeyboardPoint);
+  }
+  return 0;
+}
+
+LRESULT onKeyUp(HWND h, WPARAM wp) {
+  if (wp == VK_APPS) SendMessageA(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), kKeyboardPoint);
+  return 0;
+}
+
+LRESULT onContextMenu(const UserState& us, HWND h, const Window& w, WPARAM wp, LPARAM lp) {
+  if (isChildWindow(us, w)) return SendMessageA(w.parent, WM_CONTEXTMENU, wp, lp);
+  // A window that shows no menu of its own opens its window menu at the
+  // caption's icon for the keyboard (Menu key, Shift+F10): the one way to
+  // it a window manager leaves, which takes Alt+Space for its own.
+  if (lp == kKeyboardPoint && (w.style & WS_SYSMENU) && (w.style & WS_CAPTION) == WS_CAPTION) {
+    SendMessageA(h, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   }
   return 0;
 }
@@ -343,6 +365,9 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return sysCommand(*us, hWnd, wParam, lParam);
     case WM_SYSKEYDOWN:
       return onSysKeyDown(*us, hWnd, wParam, lParam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      return onKeyUp(hWnd, wParam);
     case WM_SYSCHAR:
       return onSysChar(*us, hWnd, wParam, lParam);
     case WM_ACTIVATE:
@@ -352,9 +377,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
       return onSetCursor(*us, hWnd, *w, wParam, lParam);
     case WM_MOUSEWHEEL:
-    case WM_CONTEXTMENU:
     case WM_HELP:
       return passToParent(*us, *w, Msg, wParam, lParam);
+    case WM_CONTEXTMENU:
+      return onContextMenu(*us, hWnd, *w, wParam, lParam);
     case WM_CANCELMODE:
       return onCancelMode(*us, hWnd);
     case WM_WINDOWPOSCHANGED:

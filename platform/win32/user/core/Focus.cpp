@@ -90,6 +90,25 @@ void activateWindow(UserState& us, HWND h, int how) {
   }
 }
 
+void activateFromDesktop(UserState& us, HWND h) {
+  Window* w = us.window(h);
+  // A window that a modal one disabled passes the activation on to it.
+  for (int depth = 0; w && (w->style & WS_DISABLED) && depth < 16; ++depth) {
+    Window* owned = nullptr;
+    if (Window* desktop = us.window(us.desktop())) {
+      for (HWND c : desktop->children) {
+        Window* cw = us.window(c);
+        if (cw && cw->owner == w->handle && cw->kind == host::SurfaceKind::TopLevel && (cw->style & WS_VISIBLE)) {
+          owned = cw;
+          break;
+        }
+      }
+    }
+    w = owned;
+  }
+  if (w && canActivate(us, *w)) activateWindow(us, w->handle, WA_ACTIVE);
+}
+
 void activateAnother(UserState& us, HWND leaving) {
   Window* w = us.window(leaving);
   HWND next = nullptr;

@@ -257,6 +257,24 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   return true;
 }
 
+void resizedByDesktop(UserState& us, HWND h, int cx, int cy) {
+  Window* w = us.window(h);
+  if (!w || !isTopLevel(us, *w) || cx <= 0 || cy <= 0) return;
+  if (w->style & WS_THICKFRAME) {
+    SetWindowPos(h, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // The window keeps its size and its pixels; what the surface has beyond
+  // them is face, never a stale frame. Drawing stays inside the window, and
+  // no more than the screen shows is kept.
+  if (!w->backing) return;
+  const RECT screen = screenRect();
+  const int extentX = std::max(width(w->rect), std::min(cx, width(screen)));
+  const int extentY = std::max(height(w->rect), std::min(cy, height(screen)));
+  if (extentX == w->backing->width() && extentY == w->backing->height()) return;
+  w->backing->resize(extentX, extentY, gdi::pixelFromColor(GetSysColor(COLOR_3DFACE)));
+}
+
 }  // namespace dlr::user
 
 using namespace dlr;

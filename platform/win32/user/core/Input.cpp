@@ -299,6 +299,9 @@ bool takeHostEvent(UserState& us, bool readOnly) {
     case host::EventType::FocusLost:
       activateWindow(us, nullptr, WA_INACTIVE);
       break;
+    case host::EventType::FocusGained:
+      if (HWND h = windowOfSurface(us, e.surface)) activateFromDesktop(us, h);
+      break;
     case host::EventType::Quit:
       us.queue.quit = true;
       us.queue.quitCode = 0;
@@ -308,6 +311,9 @@ bool takeHostEvent(UserState& us, bool readOnly) {
       if (HWND h = windowOfSurface(us, e.surface)) {
         SetWindowPos(h, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
+      break;
+    case host::EventType::Resized:
+      if (HWND h = windowOfSurface(us, e.surface)) resizedByDesktop(us, h, e.width, e.height);
       break;
   }
   return true;

@@ -64,6 +64,10 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags);
 // ---- Surfaces ----
 void attachSurface(UserState& us, Window& w);
 void detachSurface(Window& w);
+// The desktop made a top-level window's surface this size: a window with a
+// sizing border takes it; any other keeps its own and the rest of the
+// surface shows the face colour.
+void resizedByDesktop(UserState& us, HWND h, int width, int height);
 
 // ---- Messages ----
 LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -115,6 +119,8 @@ void applyCursor(UserState& us, HCURSOR cursor);
 
 // ---- Focus and activation ----
 void activateWindow(UserState& us, HWND h, int how);
+// The desktop gave the keyboard focus to this top-level window.
+void activateFromDesktop(UserState& us, HWND h);
 // Activates another window when `leaving` (the active one) hides or goes.
 void activateAnother(UserState& us, HWND leaving);
 // Takes the focus away from a window in the subtree of `root`.

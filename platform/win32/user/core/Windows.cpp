@@ -70,6 +70,7 @@ void attachSurface(UserState& us, Window& w) {
   w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
   w.surface = host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height},
                                   dlr::common::cp1252ToUtf8(w.text));
+  if (w.style & WS_THICKFRAME) host->setSurfaceResizable(w.surface, true);
   if (w.style & WS_VISIBLE) host->showSurface(w.surface, true);
   (void)us;
 }
@@ -692,6 +693,9 @@ LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
       // Whether a window is a child is fixed at creation.
       old = static_cast<LONG>(w->style);
       w->style = (static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_CHILD)) | (w->style & WS_CHILD);
+      if (((static_cast<DWORD>(old) ^ w->style) & WS_THICKFRAME) && w->surface != host::kNoSurface) {
+        if (host::Host* host = currentHost()) host->setSurfaceResizable(w->surface, (w->style & WS_THICKFRAME) != 0);
+      }
       return old;
     case GWL_EXSTYLE:
       old = static_cast<LONG>(w->exStyle);

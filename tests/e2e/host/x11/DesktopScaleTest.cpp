@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, DesktopScale,
     ::testing::Values(ScaleCase{"ScreenSize", nullptr, {}, 100},
                       ScaleCase{"XftDpi", "Xft.dpi: 144\nXft.antialias: 1\n", {}, 144},
-                      ScaleCase{"XftDpiBeatsScaleFactor", "Xft.dpi: 120\n", {{"GDK_SCALE", "2"}}, 120},
+                      ScaleCase{"ScaleFactorTimesXftDpi", "Xft.dpi: 96\n", {{"GDK_SCALE", "2"}}, 192},
+                      ScaleCase{"ScaleFactorTimesHigherXftDpi", "Xft.dpi: 120\n", {{"GDK_SCALE", "2"}}, 240},
                       ScaleCase{"ScaleFactorAlone", "Xft.antialias: 1\n", {{"GDK_SCALE", "2"}}, 192}));
 
 }  // namespace

@@ -46,4 +46,15 @@ std::unique_ptr<PrivateServer> startPrivateServer() {
   return nullptr;
 }
 
+std::unique_ptr<ChildProcess> startWindowManager(const XSession& session, const std::string& tag) {
+  const std::string ready = session.outDir() + "/" + tag + ".wm-ready";
+  std::filesystem::remove(ready);
+  // Its configuration and theme from the system's folders, also where a
+  // test points the desktop's at fixtures of its own.
+  auto wm = session.start({"openbox", "--sm-disable", "--startup", "touch " + ready}, tag + ".wm", {},
+                          {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"});
+  if (!wm->started() || !waitUntil([&] { return std::filesystem::exists(ready); }, 10s)) return nullptr;
+  return wm;
+}
+
 }  // namespace dlr::e2e

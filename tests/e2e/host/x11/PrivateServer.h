@@ -30,4 +30,9 @@ class PrivateServer {
 // could start.
 std::unique_ptr<PrivateServer> startPrivateServer();
 
+// Starts openbox on the session's display, in full once it runs its start-up
+// command (windows mapped while it is still setting up can stay
+// unmanaged); null when it did not come up. `tag` names its files.
+std::unique_ptr<ChildProcess> startWindowManager(const XSession& session, const std::string& tag);
+
 }  // namespace dlr::e2e

@@ -22,16 +22,6 @@ using namespace std::chrono_literals;
 
 using namespace probe;
 
-// Openbox, started in full once it runs its start-up command (windows
-// mapped while it is still setting up can stay unmanaged).
-std::unique_ptr<ChildProcess> startWindowManager(const XSession& session) {
-  const std::string ready = session.outDir() + "/" + testTag() + ".wm-ready";
-  std::filesystem::remove(ready);
-  auto wm = session.start({"openbox", "--sm-disable", "--startup", "touch " + ready}, testTag() + ".wm");
-  if (!wm->started() || !waitUntil([&] { return std::filesystem::exists(ready); }, 10s)) return nullptr;
-  return wm;
-}
-
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
@@ -58,7 +48,7 @@ TEST(WindowManager, PlacesFocusesMovesAndClosesTheWindow) {
   auto server = startPrivateServer();
   ASSERT_TRUE(server) << "cannot start a private Xvfb";
   const XSession session = XSession::onDisplay(server->display);
-  auto wm = startWindowManager(session);
+  auto wm = startWindowManager(session, testTag());
   ASSERT_TRUE(wm) << "the window manager did not start";
 
   auto probe = session.start({DIALORA_HOST_PROBE, "100", "80"}, testTag());
@@ -112,7 +102,7 @@ TEST(WindowManager, MovesTheProgramByItsCaptionAndTheProgramFollows) {
   auto server = startPrivateServer();
   ASSERT_TRUE(server) << "cannot start a private Xvfb";
   const XSession session = XSession::onDisplay(server->display);
-  auto wm = startWindowManager(session);
+  auto wm = startWindowManager(session, testTag());
   ASSERT_TRUE(wm) << "the window manager did not start";
   auto program = session.start({DIALORA_EXE}, testTag());
   ASSERT_TRUE(program->started()) << program->startError();

@@ -58,8 +58,10 @@ enum class EventType {
   Text,          // text holds UTF-8 typed text (printable characters only)
   CloseRequest,  // the desktop asks a top-level surface to close
   FocusLost,     // the desktop took keyboard focus from our surfaces
+  FocusGained,   // the desktop gave keyboard focus to this top-level surface
   Quit,          // the session ends
   Moved,         // the desktop moved a top-level surface: x, y is its new corner
+  Resized,       // the desktop resized a top-level surface: width, height is its new size
 };
 
 enum class Button { Left = 1, Middle = 2, Right = 3 };
@@ -71,6 +73,8 @@ struct Event {
   int y = 0;
   Button button = Button::Left;
   int wheel = 0;  // positive away from the user, in notches
+  int width = 0;  // for Resized
+  int height = 0;
   int vk = 0;
   bool repeat = false;
   std::uint32_t mods = 0;
@@ -101,6 +105,9 @@ class Host {
       if (!largest || image.width > largest->width) largest = &image;
     if (largest) setSurfaceIcon(id, *largest);
   }
+  // Whether the desktop may resize a top-level surface (its window has a
+  // sizing border). One that may not is fixed at the size it is given.
+  virtual void setSurfaceResizable(SurfaceId id, bool resizable) {}
   // Copies the given rectangles of a surface's pixels to the screen. The
   // pixel buffer has the surface's size; rects are in surface coordinates.
   virtual void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,

@@ -29,6 +29,7 @@ class HeadlessHost final : public Host {
     // The pixels last presented, rect.w x rect.h, 0x00RRGGBB.
     std::vector<std::uint32_t> pixels;
     int presentCalls = 0;
+    bool resizable = false;
   };
 
   explicit HeadlessHost(int width = 1280, int height = 1024, int dpi = 96);
@@ -46,6 +47,7 @@ class HeadlessHost final : public Host {
   void setSurfaceTitle(SurfaceId id, const std::string& title) override;
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
   void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
+  void setSurfaceResizable(SurfaceId id, bool resizable) override;
   void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
                std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override { focus_ = id; }
@@ -108,6 +110,12 @@ class HeadlessHost final : public Host {
   void typeText(const std::string& utf8, std::uint32_t mods = 0);
   void closeRequest(SurfaceId id);
   void focusLost();
+  // The desktop gives the focus to a surface, as a switch back to the
+  // program does.
+  void focusGained(SurfaceId id);
+  // The desktop resizes a surface, as a window manager's maximize does,
+  // whether or not it is resizable.
+  void resizeByDesktop(SurfaceId id, int width, int height);
   void quit();
   std::size_t pendingEvents() const { return events_.size(); }
 
