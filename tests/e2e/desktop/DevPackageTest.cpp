@@ -170,16 +170,29 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   EXPECT_TRUE(app_->exitedNormally());
   EXPECT_EQ(app_->exitCode(), 0) << app_->errors();
 
-  // pkg-config's flags link the same program (its resources from the build).
+  // pkg-config's flags link the same program, its resources compiled and
+  // embedded by hand as the README tells pkg-config users.
   std::string flags;
   ASSERT_EQ(run({"env", "PKG_CONFIG_PATH=" + (prefix_ / "lib" / "pkgconfig").string(), "pkg-config", "--cflags",
                  "--libs", "dialora"},
                 &flags),
             0);
   EXPECT_NE(flags.find("-ldialora"), std::string::npos) << flags;
+  const fs::path res = work_ / "compass.res";
+  const fs::path resSource = work_ / "compass_res.cpp";
+  ASSERT_EQ(shell({DIALORA_LLVM_RC, "/C", "1252", "/I", include().string(), "/FO", res.string(), "--",
+                   std::string(DIALORA_EXAMPLE_DIR) + "/compass.rc"},
+                  &out),
+            0)
+      << out;
+  ASSERT_EQ(shell({DIALORA_CMAKE, "-DRES=" + res.string(), "-DOUT=" + resSource.string(), "-P",
+                   (prefix_ / "lib" / "cmake" / "Dialora" / "EmbedResources.cmake").string()},
+                  &out),
+            0)
+      << out;
   const std::string link = quoted(DIALORA_CXX) + " -o " + quoted((work_ / "compass-pc").string()) + " " +
                            quoted(std::string(DIALORA_EXAMPLE_DIR) + "/CompassApp.cpp") + " " +
-                           quoted((build / "compass_resources" / "compass.cpp").string()) + " " + flags + " 2>&1";
+                           quoted(resSource.string()) + " " + flags + " 2>&1";
   EXPECT_EQ(run({"sh", "-c", link}, &out, 300s), 0) << out;
   EXPECT_TRUE(fs::is_regular_file(work_ / "compass-pc"));
 }
