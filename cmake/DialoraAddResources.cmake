@@ -4,12 +4,22 @@
 # as the resources of its module, where the layer finds its dialogs, icons
 # and strings. The script may include <winres.h> (styles, dialog results,
 # languages) and headers beside it or in INCLUDES; list files it names that
-# the build makes (icons, bitmaps) under DEPENDS.
+# the build makes (icons, bitmaps) under DEPENDS. One script per executable.
 
 set(DIALORA_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 
 function(dialora_add_resources target rc)
   cmake_parse_arguments(RC "" "" "INCLUDES;DEPENDS" ${ARGN})
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "dialora_add_resources: no target ${target}")
+  endif()
+  # A module has one set of resources: a second script would define them twice.
+  get_target_property(previous ${target} DIALORA_RESOURCE_SCRIPT)
+  if(previous)
+    message(FATAL_ERROR "dialora_add_resources: ${target} already has ${previous}; one script per executable "
+                        "(#include the others in it)")
+  endif()
+  set_target_properties(${target} PROPERTIES DIALORA_RESOURCE_SCRIPT "${rc}")
   find_program(DIALORA_LLVM_RC NAMES llvm-rc llvm-rc-16 llvm-rc-15 llvm-rc-14)
   if(NOT DIALORA_LLVM_RC)
     message(FATAL_ERROR "dialora_add_resources needs llvm-rc (Debian: the llvm package)")
