@@ -18,7 +18,8 @@ namespace dialora {
 class HeadlessScreen {
  public:
   // Starts the system on a screen of this size and resolution; one at a
-  // time (a second one stops the first's system).
+  // time: a second one stops the first's system, and the first then does
+  // nothing (pump 0, pixel CLR_INVALID, savePng false).
   explicit HeadlessScreen(int width = 1280, int height = 1024, int dpi = 96);
   ~HeadlessScreen();
   HeadlessScreen(const HeadlessScreen&) = delete;
@@ -50,6 +51,9 @@ class HeadlessScreen {
   bool savePng(const std::string& path) const;
 
  private:
+  // The host while this screen's system runs, else null.
+  dlr::host::HeadlessHost* live() const;
+
   dlr::host::HeadlessHost* host_;
 };
 
