@@ -130,6 +130,23 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
       shell({DIALORA_CXX, "-std=c++20", "-fsyntax-only", "-Werror", "-I" + include().string(), both.string()}, &out), 0)
       << out;
 
+  // Same-major versions are compatible: a request for 1.0 finds this 1.x, one
+  // for another major version does not.
+  const std::vector<std::pair<std::string, bool>> requests = {
+      {"1.0", true}, {"1", true}, {"2.0", false}, {"0.9", false}};
+  for (const auto& [version, found] : requests) {
+    const fs::path project = work_ / ("version-" + version);
+    fs::create_directories(project);
+    std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.20)\nproject(V LANGUAGES NONE)\n"
+                                              << "find_package(Dialora " << version << " REQUIRED)\n";
+    EXPECT_EQ(shell({DIALORA_CMAKE, "-S", project.string(), "-B", (project / "build").string(),
+                     "-DCMAKE_PREFIX_PATH=" + prefix_.string(), "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF"},
+                    &out) == 0,
+              found)
+        << "find_package(Dialora " << version << "):\n"
+        << out;
+  }
+
   // The example, configured with the prefix as its only way to the package.
   const fs::path build = work_ / "compass";
   ASSERT_EQ(shell({DIALORA_CMAKE, "-S", DIALORA_EXAMPLE_DIR, "-B", build.string(), "-G", "Ninja",
