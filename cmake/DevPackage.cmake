@@ -128,10 +128,11 @@ set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME dialora)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME dialora-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
-# The program's package for the Windows directory, the -dev packages of what
-# the static libraries link, the resource compiler for dialora_add_resources.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "dialora (= ${PROJECT_VERSION}), llvm, libfreetype-dev, libfontconfig-dev, libpng-dev, libxcb1-dev, libxcb-shm0-dev, libxcb-xkb-dev, libxcb-render0-dev, libxcb-render-util0-dev, libxcb-cursor-dev, libxcb-icccm4-dev, libxcb-ewmh-dev, libxcb-xrm-dev, libxkbcommon-x11-dev")
+# The program's package for the Windows directory (its exact version is
+# added at packaging time, PackageTime.cmake), the -dev packages of what the
+# static libraries link, the resource compiler for dialora_add_resources.
+set(CPACK_DIALORA_DEV_DEPENDS
+  "llvm, libfreetype-dev, libfontconfig-dev, libpng-dev, libxcb1-dev, libxcb-shm0-dev, libxcb-xkb-dev, libxcb-render0-dev, libxcb-render-util0-dev, libxcb-cursor-dev, libxcb-icccm4-dev, libxcb-ewmh-dev, libxcb-xrm-dev, libxkbcommon-x11-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
   "framework layer and controls of Dialora, for other programs\n"
   "The headers, static libraries, CMake package and pkg-config file of the\n"
@@ -139,6 +140,6 @@ set(CPACK_COMPONENT_DEV_DESCRIPTION
   "and system interface that draws real windows on an X server, with the\n"
   "dial and link-label controls, for building dialogs of one's own.")
 string(JOIN "" CPACK_COMPONENT_DEV_DESCRIPTION ${CPACK_COMPONENT_DEV_DESCRIPTION})
-# CPack gives every package the one summary; at packaging time each takes
-# its own as its description's first line instead.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDescriptions.cmake)
+# The descriptions' summaries and the exact version dialora-dev depends on
+# are settled at packaging time, from the final CPACK_ variables.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageTime.cmake)

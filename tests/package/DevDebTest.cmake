@@ -19,17 +19,19 @@ function(expect message)
   endif()
 endfunction()
 
-file(GLOB dev ${OUT}/dialora-dev_${VERSION}_*.deb)
-file(GLOB program ${OUT}/dialora_${VERSION}_*.deb)
+# A Debian revision may follow the version.
+file(GLOB dev ${OUT}/dialora-dev_${VERSION}*_*.deb)
+file(GLOB program ${OUT}/dialora_${VERSION}*_*.deb)
 if(NOT dev OR NOT program)
   message(FATAL_ERROR "cpack made no dialora and dialora-dev packages of ${VERSION}:\n${log}")
 endif()
 
+execute_process(COMMAND dpkg-deb -f ${program} Version OUTPUT_VARIABLE program_version OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND dpkg-deb -f ${dev} Package Depends Section OUTPUT_VARIABLE fields)
 string(FIND "${fields}" "Package: dialora-dev\n" at)
 expect("the package is not named dialora-dev:\n${fields}" at GREATER -1)
-string(FIND "${fields}" "dialora (= ${VERSION})" at)
-expect("dialora-dev does not depend on dialora (= ${VERSION}):\n${fields}" at GREATER -1)
+string(FIND "${fields}" "dialora (= ${program_version})" at)
+expect("dialora-dev does not depend on dialora (= ${program_version}):\n${fields}" at GREATER -1)
 string(FIND "${fields}" "Section: libdevel" at)
 expect("dialora-dev is not in libdevel:\n${fields}" at GREATER -1)
 
