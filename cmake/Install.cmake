@@ -125,4 +125,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0")
 set(CPACK_GENERATOR DEB)
+# The developer package (dialora-dev) beside this one.
+include(${CMAKE_CURRENT_LIST_DIR}/DevPackage.cmake)
 include(CPack)

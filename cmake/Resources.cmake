@@ -1,30 +1,8 @@
-# Resource scripts and resources linked into executables.
-#
-# Run as a script (cmake -DRES=<file.res> -DOUT=<file.cpp> -P Resources.cmake)
-# it writes the C++ file that holds the bytes of a .res; included, it defines
-# the functions below.
+# Resource scripts and resources linked into executables. The bytes of a
+# .res become a C++ file through EmbedResources.cmake, which the developer
+# package's dialora_add_resources runs too.
 
-if(CMAKE_SCRIPT_MODE_FILE)
-  file(READ "${RES}" hex HEX)
-  string(LENGTH "${hex}" digits)
-  if(digits EQUAL 0)
-    message(FATAL_ERROR "${RES} is empty")
-  endif()
-  # 16 bytes a line: "0x.., " each.
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
-  get_filename_component(name "${RES}" NAME)
-  file(WRITE "${OUT}.tmp"
-    "// Generated from ${name} by cmake/Resources.cmake; do not edit.\n"
-    "#include <cstdint>\n#include <span>\n\n"
-    "namespace {\nalignas(16) const std::uint8_t kResources[] = {\n  ${bytes}\n};\n}  // namespace\n\n"
-    "std::span<const std::uint8_t> dlr_embedded_resources() { return kResources; }\n")
-  file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${OUT}.tmp")
-  return()
-endif()
-
-set(DIALORA_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+set(DIALORA_RESOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 
 # dialora_compile_rc(<target> <script.rc> <output.res>
 #                    [DEPENDS <files or targets...>] [INCLUDES <dirs...>])

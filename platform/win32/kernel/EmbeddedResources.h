@@ -1,6 +1,7 @@
-// The resources linked into the executable. dialora_embed_resources (in
-// cmake/Resources.cmake) generates the definition; the declaration is weak so
-// that a program without resources links, and then the function is absent.
+// The resources linked into the executable. cmake/EmbedResources.cmake
+// (run by dialora_embed_resources and the package's dialora_add_resources)
+// generates the definition; the declaration is weak so that a program
+// without resources links, and then the function is absent.
 #pragma once
 
 #include <cstdint>

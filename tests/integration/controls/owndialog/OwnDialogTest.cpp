@@ -104,6 +104,11 @@ TEST(OwnDialogReadme, ShowsExactlyTheCodeOfThisTestsDialog) {
               "// ---- The README's snippet ends here.");
   ASSERT_GT(code.size(), 30u);
   EXPECT_EQ(shown, code) << "README.md and the test's dialog differ";
+  // The example project's dialog is the same text too.
+  const std::vector<std::string> example =
+      between(linesOf(DIALORA_EXAMPLE_DIALOG), "// ---- The README's snippet begins here.",
+              "// ---- The README's snippet ends here.");
+  EXPECT_EQ(example, code) << "examples/compass/CompassDlg.h and the test's dialog differ";
 }
 
 class OwnDialog : public HeadlessTest {
