@@ -3,6 +3,7 @@
 #include "Beeper.h"
 #include "DpiChoice.h"
 #include "KeyInput.h"
+#include "ResourceLines.h"
 #include "Selection.h"
 #include "X11Keys.h"
 
@@ -84,6 +85,10 @@ constexpr int kMaxIconSide = 1024;
 constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
 // How long another client may take to hand over the clipboard, per piece.
 constexpr std::int64_t kSelectionWaitMs = 2000;
+// The resource database is read in pieces of this many 32-bit words, up to
+// the most a property can sensibly hold.
+constexpr std::uint32_t kResourcePieceWords = 1u << 16;
+constexpr std::uint32_t kMaxResourceWords = 1u << 24;
 // Pieces of clipboard text larger than this go by INCR.
 constexpr std::size_t kMaxSelectionPiece = std::size_t{1} << 18;
 // Updates up to this many pixels (a needle's sweep, a caret, a list's
@@ -517,7 +522,22 @@ int X11Host::dpi() const {
 int X11Host::readDpi() const {
   x11::DpiSources sources;
   std::string xft;
-  if (xcb_xrm_database_t* db = xcb_xrm_database_from_resource_manager(c_, screen_)) {
+  // Only the lines that can set Xft.dpi go to the parser, read in pieces.
+  x11::ResourceLines lines("dpi");
+  for (std::uint32_t offset = 0; offset < kMaxResourceWords;) {
+    const auto cookie = xcb_get_property(c_, 0, screen_->root, XCB_ATOM_RESOURCE_MANAGER, XCB_GET_PROPERTY_TYPE_ANY,
+                                         offset, kResourcePieceWords);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
+    if (!reply) break;
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+    const bool last = reply->bytes_after == 0 || reply->format != 8 || length == 0;
+    if (reply->format == 8) lines.feed({static_cast<const char*>(xcb_get_property_value(reply)), length});
+    std::free(reply);
+    if (last) break;
+    offset += static_cast<std::uint32_t>(length / 4);
+  }
+  const std::string picked = lines.finish();
+  if (xcb_xrm_database_t* db = picked.empty() ? nullptr : xcb_xrm_database_from_string(picked.c_str())) {
     char* value = nullptr;
     if (xcb_xrm_resource_get_string(db, "Xft.dpi", nullptr, &value) == 0 && value) {
       xft = value;

@@ -27,7 +27,7 @@ class PrivateServer {
 };
 
 // Starts Xvfb on a free display above the shared fixture's; null when none
-// could start.
-std::unique_ptr<PrivateServer> startPrivateServer();
+// could start. screen is Xvfb's WIDTHxHEIGHTxDEPTH.
+std::unique_ptr<PrivateServer> startPrivateServer(const std::string& screen = "1280x1024x24");
 
 }  // namespace dlr::e2e
