@@ -292,7 +292,7 @@ class X11Host final : public Host {
   void handleConfigure(const xcb_configure_notify_event_t& c);
   void handleDestroy(const xcb_destroy_notify_event_t& d);
   void handleClientMessage(const xcb_client_message_event_t& m);
-  void handleSelectionClear();
+  void handleSelectionClear(const xcb_selection_clear_event_t& e);
   void handleSelectionRequest(const xcb_selection_request_event_t& e);
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
   void handleXkb(xcb_generic_event_t* e);
@@ -324,6 +324,7 @@ class X11Host final : public Host {
   bool loadKeymap();
 
   bool ensureClipboardWindow();
+  void replaceClipboardWindow();
   void applyCursor(xcb_cursor_t cursor);
 
   xcb_connection_t* c_;
@@ -1328,6 +1329,7 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
 void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
   // A window that another client destroyed is asked to close, as a
   // close from the desktop would; what is still sent to it goes nowhere.
+  if (d.window == clipboardWindow_ && clipboardWindow_) return replaceClipboardWindow();
   auto it = byWindow_.find(d.window);
   if (it == byWindow_.end()) {
     if (selectionServer_) selectionServer_->forgetWindow(d.window);  // a requestor gone mid-transfer
@@ -1356,8 +1358,18 @@ void X11Host::handleClientMessage(const xcb_client_message_event_t& m) {
   pending_.push_back(std::move(ev));
 }
 
-void X11Host::handleSelectionClear() {
-  if (selectionServer_) selectionServer_->lose();
+void X11Host::handleSelectionClear(const xcb_selection_clear_event_t& e) {
+  if (!selectionServer_ || !selectionServer_->owns() || e.selection != atoms_.clipboard ||
+      e.owner != clipboardWindow_ || !selectionServer_->takenSince(e.time)) {
+    return;
+  }
+  // Any client can send this event: the server's word on the owner decides.
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr);
+  checkConnection();
+  const bool stillOurs = reply && reply->owner == clipboardWindow_;
+  std::free(reply);
+  if (!stillOurs) selectionServer_->lose();
 }
 
 // One named handler per event type; the event is cast to its type here.
@@ -1398,7 +1410,7 @@ void X11Host::handle(xcb_generic_event_t* e) {
     case XCB_SELECTION_REQUEST:
       return handleSelectionRequest(*as<xcb_selection_request_event_t>(e));
     case XCB_SELECTION_CLEAR:
-      return handleSelectionClear();
+      return handleSelectionClear(*as<xcb_selection_clear_event_t>(e));
     case XCB_PROPERTY_NOTIFY:
       return handlePropertyNotify(*as<xcb_property_notify_event_t>(e));
     default:
@@ -1514,12 +1526,25 @@ bool X11Host::waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std
 bool X11Host::ensureClipboardWindow() {
   if (clipboardWindow_) return true;
   clipboardWindow_ = xcb_generate_id(c_);
-  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  // Its destruction, by any client, is seen: the window is made again.
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_create_window(c_, XCB_COPY_FROM_PARENT, clipboardWindow_, screen_->root, -10, -10, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   const std::size_t maxRequest = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
   selectionServer_.emplace(atoms_.selection, std::min(kMaxSelectionPiece, maxRequest - 64));
   return true;
+}
+
+// Another client destroyed the hidden window: the clipboard went with it
+// (X gives a destroyed owner's selections to no one). A new window takes
+// what we had copied, unless another client took the clipboard meanwhile.
+void X11Host::replaceClipboardWindow() {
+  const bool owned = selectionServer_ && selectionServer_->owns();
+  std::string text = owned ? selectionServer_->text() : std::string();
+  clipboardWindow_ = 0;
+  selectionServer_.reset();
+  ensureClipboardWindow();
+  if (owned) setClipboardText(text);
 }
 
 void X11Host::setClipboardText(const std::string& utf8) {
