@@ -288,6 +288,9 @@ int main(int argc, char** argv) {
           say("quit");
           return 0;
         case EventType::Moved:
+          // Believed, as the window system does: clicks are taken from here.
+          originX = ev.x;
+          originY = ev.y;
           say("desktop moved %d %d", ev.x, ev.y);
           break;
       }

@@ -76,6 +76,9 @@ xcb_visualid_t trueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen) {
   return visual;
 }
 
+// The same-screen bit of a crossing event's same_screen_focus.
+constexpr std::uint8_t kSameScreen = 2;
+
 // X coordinates are 16-bit: keep rectangles well inside.
 constexpr int kMaxCoord = 30000;
 constexpr int kMaxExtent = 16384;
@@ -207,6 +210,12 @@ struct XSurface {
   bool visible = false;
   bool mapped = false;  // the server said so
   xcb_window_t parent = 0;
+  // Where the window is as of the events taken so far: what the server's
+  // (or, framed, the manager's) notices said, checked against each pointer
+  // event's own window-relative position.
+  int serverX = 0;
+  int serverY = 0;
+  bool toldMoved = false;  // the system's idea of the position is a Moved event's, not its own
   // Positions we asked for lately: the server's notices of them may come
   // after newer requests, and are no news.
   std::array<std::pair<int, int>, 8> asked{};
@@ -297,6 +306,8 @@ class X11Host final : public Host {
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
   void handleXkb(xcb_generic_event_t* e);
   void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
+  void checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
+  void reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always = false);
   // Waits for an event that `take` accepts (returns true for), handling
   // every other one meanwhile; false when the time ran out.
   bool waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs);
@@ -656,6 +667,8 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   s.kind = kind;
   s.rect = r;
   s.asked.fill({r.x, r.y});
+  s.serverX = r.x;
+  s.serverY = r.y;
   s.parent = screen_->root;
   byWindow_[window] = id;
   return id;
@@ -694,6 +707,7 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   std::size_t n = 0;
   if (r.x != s->rect.x || r.y != s->rect.y) {
     s->noteAsked(r.x, r.y);
+    s->toldMoved = false;
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = static_cast<std::uint32_t>(r.x);
     values[n++] = static_cast<std::uint32_t>(r.y);
@@ -1051,6 +1065,7 @@ void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Butto
 
 void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
   noteTime(e.time);
+  if (e.same_screen) checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y);
   const SurfaceId surface = surfaceOf(e.event);
   const std::uint32_t mods = x11::modifiersFromState(e.state);
   switch (e.detail) {
@@ -1264,12 +1279,14 @@ void X11Host::handleFocusOut(const xcb_focus_out_event_t& e) {
 void X11Host::handleMotion(const xcb_motion_notify_event_t& m) {
   desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
   noteTime(m.time);
+  if (m.same_screen) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
 
 void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {
   // Where the pointer went, exactly: leaving tells the system it is outside.
+  if (m.same_screen_focus & kSameScreen) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
@@ -1303,27 +1320,54 @@ void X11Host::handleReparent(const xcb_reparent_notify_event_t& r) {
 void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
   XSurface* s = find(surfaceOf(c.window));
   if (!s) return;
-  // Positions are the root's only without a frame around, or when a
-  // window manager says where the frame put us.
-  if (s->parent == screen_->root || (c.response_type & 0x80)) {
-    const bool moved = c.x != s->rect.x || c.y != s->rect.y;
-    s->rect.x = c.x;
-    s->rect.y = c.y;
-    // Where the window manager put it (its move on our behalf, its own
-    // placement) is news to the system; notices of the system's own
-    // moves may come late and must not pull the window back.
-    const SurfaceId id = surfaceOf(c.window);
-    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y))) {
-      Event ev;
-      ev.type = EventType::Moved;
-      ev.surface = id;
-      ev.x = c.x;
-      ev.y = c.y;
-      pending_.push_back(std::move(ev));
-    }
+  // Positions are the root's only without a frame around (the server's
+  // own notices), or when a window manager says where the frame put us
+  // (ICCCM: a synthetic notice). A synthetic notice to a window without a
+  // frame is another client's forgery.
+  const bool synthetic = (c.response_type & 0x80) != 0;
+  const bool framed = s->parent != screen_->root;
+  if (synthetic == framed) {
+    s->serverX = c.x;
+    s->serverY = c.y;
+    reportMoved(surfaceOf(c.window), *s, c.x, c.y);
   }
+  if (synthetic) return;
   s->rect.w = c.width;
   s->rect.h = c.height;
+}
+
+void X11Host::reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always) {
+  const bool moved = x != s.rect.x || y != s.rect.y;
+  s.rect.x = x;
+  s.rect.y = y;
+  // Where the window manager put it (its move on our behalf, its own
+  // placement) is news to the system; notices of the system's own
+  // moves may come late and must not pull the window back.
+  if (moved && (always || desktopMove_ == id || !s.wasAsked(x, y))) {
+    s.toldMoved = true;
+    Event ev;
+    ev.type = EventType::Moved;
+    ev.surface = id;
+    ev.x = x;
+    ev.y = y;
+    pending_.push_back(std::move(ev));
+  }
+}
+
+// A pointer event tells where its window really is (root position less the
+// window-relative one). A notice that said otherwise was forged, or the
+// manager's word is still on its way: the system learns the truth before it
+// maps this event's position to the window.
+void X11Host::checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY) {
+  const SurfaceId id = surfaceOf(window);
+  XSurface* s = find(id);
+  if (!s || s->kind != SurfaceKind::TopLevel) return;
+  const int x = rootX - eventX;
+  const int y = rootY - eventY;
+  if (x == s->serverX && y == s->serverY) return;
+  s->serverX = x;
+  s->serverY = y;
+  reportMoved(id, *s, x, y, s->toldMoved);
 }
 
 void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
