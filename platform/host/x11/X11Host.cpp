@@ -1311,10 +1311,29 @@ void X11Host::handleUnmap(const xcb_unmap_notify_event_t& u) {
 }
 
 void X11Host::handleReparent(const xcb_reparent_notify_event_t& r) {
-  if (XSurface* s = find(surfaceOf(r.window))) {
-    s->parent = r.parent;
-    if (r.parent != screen_->root) managed_ = true;
+  const SurfaceId id = surfaceOf(r.window);
+  XSurface* s = find(id);
+  if (!s) return;
+  s->parent = r.parent;
+  if (r.parent != screen_->root) {
+    managed_ = true;
+    return;
   }
+  // Given back to the root: the manager is gone (it exited, or the server
+  // undid its frames when it died). The program moves its windows itself
+  // again, the next manager is asked afresh, and the popups, now under the
+  // window just put on top, are raised.
+  managed_ = std::any_of(surfaces_.begin(), surfaces_.end(),
+                         [&](const auto& entry) { return entry.second.parent != screen_->root; });
+  if (!managed_) {
+    wmMoves_ = 0;
+    desktopMove_ = kNoSurface;
+  }
+  s->serverX = r.x;
+  s->serverY = r.y;
+  reportMoved(id, *s, r.x, r.y);
+  raisePopups();
+  xcb_flush(c_);
 }
 
 void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
