@@ -3,6 +3,7 @@
 #include "Beeper.h"
 #include "DpiChoice.h"
 #include "KeyInput.h"
+#include "PixelFormat.h"
 #include "ResourceLines.h"
 #include "Selection.h"
 #include "X11Keys.h"
@@ -74,6 +75,30 @@ xcb_visualid_t trueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen) {
     }
   }
   return visual;
+}
+
+// Without one, a true-colour visual of 16 or 15 bits a pixel (some remote
+// desktops): the root's, else the deepest. Pixels are converted for it.
+const xcb_visualtype_t* narrowTrueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen, std::uint8_t& depth) {
+  const xcb_visualtype_t* best = nullptr;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+    if (d.data->depth != 16 && d.data->depth != 15) continue;
+    bool formatOk = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+      if (f.data->depth == d.data->depth && f.data->bits_per_pixel == 16 && f.data->scanline_pad == 32) formatOk = true;
+    }
+    if (!formatOk) continue;
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      const xcb_visualtype_t& t = *v.data;
+      if (t._class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+      const bool root = t.visual_id == screen->root_visual;
+      if (!best || root || (d.data->depth > depth && best->visual_id != screen->root_visual)) {
+        best = &t;
+        depth = d.data->depth;
+      }
+    }
+  }
+  return best;
 }
 
 // The same-screen bit of a crossing event's same_screen_focus.
@@ -328,6 +353,7 @@ class X11Host final : public Host {
   void releasePixmap(XSurface& s);
   // Sends a rectangle of pixels (rows of `stride` pixels) into a pixmap.
   void upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
+  void uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
   bool ensureStaging();
   void waitForStaging();
 
@@ -343,6 +369,8 @@ class X11Host final : public Host {
   int screenNumber_;
   xcb_visualid_t visual_ = 0;
   std::uint8_t depth_ = 24;
+  // How pixels are converted for a visual of 16 or 15 bits; none for 24.
+  std::optional<x11::PixelFormat> narrowFormat_;
   xcb_colormap_t colormap_ = 0;
   xcb_ewmh_connection_t ewmh_{};
   bool ewmhReady_ = false;
@@ -464,6 +492,14 @@ bool X11Host::setUp(std::string& error) {
   for (std::size_t i = 0; i < names.size(); ++i) cookies[i] = intern(c_, names[i]);
 
   visual_ = trueColorVisual(xcb_get_setup(c_), screen_);
+  depth_ = 24;
+  if (!visual_) {
+    if (const xcb_visualtype_t* narrow = narrowTrueColorVisual(xcb_get_setup(c_), screen_, depth_)) {
+      visual_ = narrow->visual_id;
+      narrowFormat_.emplace(narrow->red_mask, narrow->green_mask, narrow->blue_mask,
+                            xcb_get_setup(c_)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST);
+    }
+  }
 
   ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
   const std::array<xcb_atom_t*, names.size()> targets{
@@ -477,10 +513,10 @@ bool X11Host::setUp(std::string& error) {
     return false;
   }
   if (!visual_) {
-    error = "cannot show windows on this display (" + displayVariables() + "): it has no 24-bit true-colour visual";
+    error = "cannot show windows on this display (" + displayVariables() +
+            "): it has no true-colour visual of 24, 16 or 15 bits";
     return false;
   }
-  depth_ = 24;
   if (visual_ != screen_->root_visual) {
     colormap_ = xcb_generate_id(c_);
     xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen_->root, visual_);
@@ -875,6 +911,7 @@ void X11Host::waitForStaging() {
 }
 
 void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  if (narrowFormat_) return uploadNarrow(s, pixels, stride, x, y, w, h);
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   if (count <= kStagingPixels && ensureStaging()) {
@@ -911,6 +948,42 @@ void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x
                   static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
                   depth_, static_cast<std::uint32_t>(static_cast<std::size_t>(n) * rowBytes),
                   reinterpret_cast<const std::uint8_t*>(from));
+  }
+}
+
+// upload() for a visual of 16 or 15 bits: the same two paths, with rows
+// converted on the way.
+void X11Host::uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = x11::PixelFormat::rowBytes(w);
+  auto convertRows = [&](std::uint8_t* to, int top, int n) {
+    for (int row = 0; row < n; ++row) {
+      narrowFormat_->convert(pixels + static_cast<std::size_t>(top + row) * stride + x, to + row * rowBytes, w);
+    }
+  };
+  // The staging buffer keeps 4 bytes a pixel: the padded 2-byte rows fit.
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    convertRows(reinterpret_cast<std::uint8_t*>(staging_ + stagingUsed_), y, h);
+    stagingSequence_ =
+        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                          static_cast<std::uint32_t>(stagingUsed_ * 4))
+            .sequence;
+    stagingUsed_ += count;
+    return;
+  }
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  std::vector<std::uint8_t> rows;
+  for (int top = y; top < y + h; top += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, y + h - top);
+    rows.assign(rowBytes * static_cast<std::size_t>(n), 0);
+    convertRows(rows.data(), top, n);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
+                  static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(rows.size()), rows.data());
   }
 }
 
