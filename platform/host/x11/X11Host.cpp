@@ -3,6 +3,7 @@
 #include "Beeper.h"
 #include "DpiChoice.h"
 #include "KeyInput.h"
+#include "Paste.h"
 #include "PixelFormat.h"
 #include "ResourceLines.h"
 #include "Selection.h"
@@ -111,8 +112,11 @@ constexpr int kMaxCursorSide = 256;
 constexpr int kMaxIconSide = 1024;
 // Keeps deadlines from overflowing for "practically forever" timeouts.
 constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
-// How long another client may take to hand over the clipboard, per piece.
-constexpr std::int64_t kSelectionWaitMs = 2000;
+// How long another client may take to hand over the clipboard, all pieces
+// together (as long as the shell's open may wait for the desktop), and how
+// often the system is served meanwhile.
+constexpr std::int64_t kPasteDeadlineMs = 3000;
+constexpr int kServeIntervalMs = 15;
 // The resource database is read in pieces of this many 32-bit words, up to
 // the most a property can sensibly hold.
 constexpr std::uint32_t kResourcePieceWords = 1u << 16;
@@ -224,6 +228,7 @@ struct Atoms {
   xcb_atom_t motifHints = 0;
   xcb_atom_t clipboard = 0;
   xcb_atom_t transfer = 0;  // our property for what the clipboard's owner sends
+  xcb_atom_t transferAlt = 0;  // ... every other paste, so that an abandoned owner's late pieces go elsewhere
   x11::SelectionAtoms selection;
 };
 
@@ -297,6 +302,7 @@ class X11Host final : public Host {
   void setClipboardText(const std::string& utf8) override;
 
   void beep() override { beeper_.beep(c_); }
+  void setWaitService(std::function<void()> serve) override { waitService_ = std::move(serve); }
 
  private:
   int readDpi() const;
@@ -333,9 +339,6 @@ class X11Host final : public Host {
   void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
   void checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
   void reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always = false);
-  // Waits for an event that `take` accepts (returns true for), handling
-  // every other one meanwhile; false when the time ran out.
-  bool waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs);
   bool waitReadable(int timeoutMs);
   void noteTime(xcb_timestamp_t t) {
     if (t != XCB_CURRENT_TIME) lastTime_ = t;
@@ -425,6 +428,10 @@ class X11Host final : public Host {
   // Clipboard.
   xcb_window_t clipboardWindow_ = 0;
   std::optional<x11::SelectionServer> selectionServer_;
+  x11::Paste* paste_ = nullptr;  // the paste under way, fed the events it waits for
+  bool pasteAlt_ = false;
+  std::function<void()> waitService_;
+  unsigned quitRequests_ = 0;  // termination requests seen, ever
 
   // Cursors.
   xcb_cursor_context_t* cursorContext_ = nullptr;
@@ -483,6 +490,7 @@ bool X11Host::setUp(std::string& error) {
                          "_MOTIF_WM_HINTS",
                          "CLIPBOARD",
                          "_DIALORA_SELECTION",
+                         "_DIALORA_SELECTION_B",
                          "TARGETS",
                          "MULTIPLE",
                          "TIMESTAMP",
@@ -503,9 +511,9 @@ bool X11Host::setUp(std::string& error) {
 
   ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
   const std::array<xcb_atom_t*, names.size()> targets{
-      &atoms_.wmDeleteWindow,    &atoms_.motifHints,         &atoms_.clipboard,           &atoms_.transfer,
-      &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp, &atoms_.selection.text,
-      &atoms_.selection.incr};
+      &atoms_.wmDeleteWindow, &atoms_.motifHints,        &atoms_.clipboard,          &atoms_.transfer,
+      &atoms_.transferAlt,    &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp,
+      &atoms_.selection.text, &atoms_.selection.incr};
   for (std::size_t i = 0; i < names.size(); ++i) *targets[i] = internReply(c_, cookies[i]);
   checkConnection();
   if (!ewmhReady_) {
@@ -1512,6 +1520,7 @@ void X11Host::handleSelectionClear(const xcb_selection_clear_event_t& e) {
 void X11Host::handle(xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
   if (stagingUsed_ > 0 && static_cast<std::int32_t>(e->full_sequence - stagingSequence_) >= 0) stagingUsed_ = 0;
+  if (paste_ && paste_->take(e)) return;
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
   if (xkbEvent_ && type == xkbEvent_) return handleXkb(e);
   switch (type) {
@@ -1605,6 +1614,7 @@ bool X11Host::waitReadable(int timeoutMs) {
     char buffer[16];
     while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
     }
+    ++quitRequests_;
     Event ev;
     ev.type = EventType::Quit;
     pending_.push_back(std::move(ev));
@@ -1637,23 +1647,6 @@ bool X11Host::waitEvent(std::int64_t timeoutMs) {
     }
     if (!waitReadable(wait) && forever) return true;  // cannot wait: let the caller go round its loop
     readable = true;
-  }
-}
-
-bool X11Host::waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs) {
-  const std::int64_t deadline = monotonicMs() + timeoutMs;
-  xcb_flush(c_);
-  for (;;) {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-      const bool mine = take(e);
-      if (!mine) handle(e);
-      std::free(e);
-      if (mine) return true;
-    }
-    checkConnection();
-    const std::int64_t now = monotonicMs();
-    if (now >= deadline) return false;
-    waitReadable(static_cast<int>(deadline - now));
   }
 }
 
@@ -1732,64 +1725,36 @@ void X11Host::handlePropertyNotify(const xcb_property_notify_event_t& e) {
   }
 }
 
+// The owner may answer slowly or never: the paste has one deadline for all
+// its pieces, the system is served while it waits (paints, timers), and a
+// termination request abandons it at once. What was typed waits its turn.
 std::string X11Host::clipboardText() {
   checkConnection();
+  if (paste_) return {};  // asked again by what the system served meanwhile
   ensureClipboardWindow();
   drain();  // another client may have taken the clipboard meanwhile
   if (selectionServer_->owns()) return selectionServer_->text();
-  x11::SelectionReader reader(atoms_.selection);
-  using Next = x11::SelectionReader::Next;
-  Next next = reader.start();
+  pasteAlt_ = !pasteAlt_;
+  x11::Paste paste(c_, atoms_.selection, atoms_.clipboard, clipboardWindow_,
+                   pasteAlt_ ? atoms_.transferAlt : atoms_.transfer, lastTime_);
+  paste_ = &paste;
+  const unsigned quits = quitRequests_;
+  const std::int64_t deadline = monotonicMs() + kPasteDeadlineMs;
+  paste.start();
   for (;;) {
-    switch (next) {
-      case Next::Ask: {
-        xcb_convert_selection(c_, clipboardWindow_, atoms_.clipboard, reader.target(), atoms_.transfer, lastTime_);
-        xcb_atom_t property = XCB_NONE;
-        const bool answered = waitFor(
-            [&](xcb_generic_event_t* e) {
-              if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
-              const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-              if (n->requestor != clipboardWindow_ || n->selection != atoms_.clipboard) return false;
-              property = n->property;
-              return true;
-            },
-            kSelectionWaitMs);
-        if (!answered) return {};
-        next = reader.notified(property);
-        break;
-      }
-      case Next::ReadProperty: {
-        const auto cookie = xcb_get_property(c_, 1, clipboardWindow_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                             (1u << 24) / 4 + 1);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
-        checkConnection();
-        if (!reply) return {};
-        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-        const std::string bytes(static_cast<const char*>(xcb_get_property_value(reply)), length);
-        next = reader.propertyRead(reply->type, reply->format, bytes);
-        std::free(reply);
-        break;
-      }
-      case Next::WaitForPiece: {
-        xcb_flush(c_);
-        const bool arrived = waitFor(
-            [&](xcb_generic_event_t* e) {
-              if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-              const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-              return p->window == clipboardWindow_ && p->atom == atoms_.transfer && p->state == XCB_PROPERTY_NEW_VALUE;
-            },
-            kSelectionWaitMs);
-        if (!arrived) return {};
-        next = Next::ReadProperty;
-        break;
-      }
-      case Next::Done:
-        return reader.result();
-      case Next::Failed:
-      default:
-        return {};
-    }
+    takeQueued();
+    // Ended: answered, abandoned for the session's end, or our window is gone.
+    if (paste.finished() || quitRequests_ != quits || paste.window() != clipboardWindow_) break;
+    const std::int64_t now = monotonicMs();
+    if (now >= deadline) break;
+    if (waitService_) waitService_();
+    if (paste.finished() || paste.window() != clipboardWindow_) break;
+    xcb_flush(c_);
+    waitReadable(static_cast<int>(std::min<std::int64_t>(deadline - now, kServeIntervalMs)));
+    drain();
   }
+  paste_ = nullptr;
+  return paste.result();
 }
 
 }  // namespace
