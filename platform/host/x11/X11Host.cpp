@@ -1,6 +1,7 @@
 #include "dlr/host/X11Host.h"
 
 #include "Beeper.h"
+#include "CoreKeyboard.h"
 #include "DpiChoice.h"
 #include "KeyInput.h"
 #include "Paste.h"
@@ -423,6 +424,7 @@ class X11Host final : public Host {
   std::int32_t keyboardDevice_ = -1;
   xkb_context* xkb_ = nullptr;
   std::unique_ptr<x11::KeyInput> keys_;
+  std::unique_ptr<x11::CoreKeyboard> coreKeys_;  // without the keyboard extension
   std::bitset<256> keysDown_;
 
   // Clipboard.
@@ -484,6 +486,7 @@ std::unique_ptr<Host> X11Host::open(std::string& error) {
 bool X11Host::setUp(std::string& error) {
   // What is needed later is asked for now, all at once: one round trip.
   xcb_prefetch_extension_data(c_, &xcb_shm_id);
+  xcb_prefetch_extension_data(c_, &xcb_xkb_id);
   xcb_prefetch_maximum_request_length(c_);
   xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c_, &ewmh_);
   const std::array names{"WM_DELETE_WINDOW",
@@ -537,6 +540,13 @@ bool X11Host::setUp(std::string& error) {
 
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
   shmWorks_ = shm && shm->present;
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c_, &xcb_xkb_id);
+  if (!xkb || !xkb->present) {
+    std::fprintf(stderr,
+                 "%s: the display has no keyboard extension (XKEYBOARD): keys follow the core keyboard map, "
+                 "without compose sequences or switching of layouts\n",
+                 program_invocation_short_name);
+  }
 
   programName_ = program_invocation_short_name;
   char name[256] = {};
@@ -1273,13 +1283,16 @@ bool X11Host::loadKeymap() {
 // The keymap is fetched at the first key: programs that are never typed
 // into, and every start-up, go without it.
 bool X11Host::ensureKeyboard() {
-  if (keyboardTried_) return keys_ != nullptr;
+  if (keyboardTried_) return keys_ != nullptr || coreKeys_ != nullptr;
   keyboardTried_ = true;
   std::uint8_t firstEvent = 0;
   if (!xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr)) {
     checkConnection();
-    return false;
+    // A server (or a proxy) without the extension: the core mapping.
+    coreKeys_ = std::make_unique<x11::CoreKeyboard>(c_);
+    checkConnection();
+    return true;
   }
   xkbEvent_ = firstEvent;
   keyboardDevice_ = xkb_x11_get_core_keyboard_device_id(c_);
@@ -1306,14 +1319,19 @@ void X11Host::handleXkb(xcb_generic_event_t* e) {
 void X11Host::handleKey(const xcb_key_press_event_t& e, bool down) {
   noteTime(e.time);
   if (!ensureKeyboard()) return;
-  // The event's own state decides (the server's, as of this key): modifiers,
-  // locks and the layout group of this key's moment.
-  const std::uint32_t group = (e.state >> 13) & 3u;
-  keys_->setState(e.state & 0xffu, 0, 0, 0, 0, static_cast<std::int32_t>(group));
   std::uint32_t mods = x11::modifiersFromState(e.state);
   const bool repeat = down && keysDown_.test(e.detail);
   keysDown_.set(e.detail, down);
-  x11::KeyInput::Key key = down ? keys_->press(e.detail, mods) : keys_->release(e.detail);
+  x11::KeyInput::Key key;
+  if (coreKeys_) {
+    key = down ? coreKeys_->press(e.detail, e.state, mods) : coreKeys_->release(e.detail, e.state);
+  } else {
+    // The event's own state decides (the server's, as of this key):
+    // modifiers, locks and the layout group of this key's moment.
+    const std::uint32_t group = (e.state >> 13) & 3u;
+    keys_->setState(e.state & 0xffu, 0, 0, 0, 0, static_cast<std::int32_t>(group));
+    key = down ? keys_->press(e.detail, mods) : keys_->release(e.detail);
+  }
   // A modifier key's own event carries its modifier while it is down.
   if (const std::uint32_t own = x11::modifierOfKeysym(key.keysym)) mods = down ? (mods | own) : (mods & ~own);
   SurfaceId surface = focus_ != kNoSurface ? focus_ : surfaceOf(e.event);
@@ -1558,6 +1576,9 @@ void X11Host::handle(xcb_generic_event_t* e) {
       return handleSelectionClear(*as<xcb_selection_clear_event_t>(e));
     case XCB_PROPERTY_NOTIFY:
       return handlePropertyNotify(*as<xcb_property_notify_event_t>(e));
+    case XCB_MAPPING_NOTIFY:
+      if (coreKeys_) coreKeys_->mappingChanged(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+      return;
     default:
       return;
   }
