@@ -239,26 +239,46 @@ TEST(WindowManager, CaptionMovesTheWindowAfterTheManagerExits) {
   EXPECT_EQ(program->exitCode(), 0) << program->errors();
 }
 
-// A popup open when the manager exits stays above its owner, which the
-// manager's exit puts on top of the stack.
-TEST(WindowManager, PopupStaysAboveItsOwnerAfterTheManagerExits) {
+// The pixels of a rectangle that differ between two screenshots.
+int differing(const Screenshot& a, const Screenshot& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+// The program's system menu, open when the manager exits, stays on the
+// screen above the window that the manager's exit puts on top.
+TEST(WindowManager, SystemMenuStaysAboveTheWindowAfterTheManagerExits) {
   auto server = startPrivateServer();
   ASSERT_TRUE(server) << "cannot start a private Xvfb";
   const XSession session = XSession::onDisplay(server->display);
   auto wm = startWindowManager(session);
   ASSERT_TRUE(wm) << "the window manager did not start";
-  auto probe = session.start({DIALORA_HOST_PROBE, "100", "80"}, testTag());
-  ASSERT_TRUE(probe->started()) << probe->startError();
-  auto window = session.waitForWindow("host_probe", probe->pid(), 10s);
-  ASSERT_TRUE(window) << probe->errors();
-  ASSERT_TRUE(waitUntil([&] { return probe->output().find("ready ") != std::string::npos; }, 5s));
+  auto program = session.start({DIALORA_EXE}, testTag());
+  auto window = session.waitForWindow("Dialora", program->pid(), 10s);
+  ASSERT_TRUE(window) << program->errors();
   ASSERT_TRUE(waitUntil([&] { return isTopOfRoot(session, *window) == false; }, 5s)) << "never managed";
-  ASSERT_TRUE(session.keys({"p"}));
-  auto popupShown = [](const Screenshot& s) { return s.at(350, 255) == kPopupColour; };
-  ASSERT_TRUE(session.screenshotWhen(testTag() + ".popup", popupShown, 5s));
+  auto g = geometryOf(session, *window);
+  ASSERT_TRUE(g);
+  // Inside the menu, below the caption: the menu's own pixels.
+  const int x0 = g->x + 10, y0 = g->y + 28, x1 = g->x + 160, y1 = g->y + 88;
+  std::this_thread::sleep_for(300ms);
+  auto closed = session.screenshot(testTag() + ".closed");
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(session.click(g->x + 10, g->y + 10));  // the caption's icon
+  auto open = session.screenshotWhen(
+      testTag() + ".open", [&](const Screenshot& s) { return differing(s, *closed, x0, y0, x1, y1) > 500; }, 5s);
+  ASSERT_TRUE(open) << "the system menu did not open";
+  std::this_thread::sleep_for(300ms);  // drawn in full
+  open = session.screenshot(testTag() + ".open");
+  ASSERT_TRUE(open);
   ASSERT_NO_FATAL_FAILURE(killManagerOf(session, *wm, *window));
   std::this_thread::sleep_for(300ms);  // the host's answer to the window's return
-  EXPECT_TRUE(session.screenshotWhen(testTag() + ".after", popupShown, 5s)) << "the popup went under its owner";
+  auto after = session.screenshot(testTag() + ".after");
+  ASSERT_TRUE(after);
+  EXPECT_LT(differing(*after, *open, x0, y0, x1, y1), 50) << "the menu went under the window";
 }
 
 }  // namespace
