@@ -1156,7 +1156,7 @@ void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Butto
 
 void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
   noteTime(e.time);
-  if (e.same_screen) checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y);
+  if (e.same_screen && !(e.response_type & 0x80)) checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y);
   const SurfaceId surface = surfaceOf(e.event);
   const std::uint32_t mods = x11::modifiersFromState(e.state);
   switch (e.detail) {
@@ -1378,14 +1378,16 @@ void X11Host::handleFocusOut(const xcb_focus_out_event_t& e) {
 void X11Host::handleMotion(const xcb_motion_notify_event_t& m) {
   desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
   noteTime(m.time);
-  if (m.same_screen) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
+  if (m.same_screen && !(m.response_type & 0x80)) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
 
 void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {
   // Where the pointer went, exactly: leaving tells the system it is outside.
-  if (m.same_screen_focus & kSameScreen) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
+  if ((m.same_screen_focus & kSameScreen) && !(m.response_type & 0x80)) {
+    checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
+  }
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
@@ -1472,10 +1474,11 @@ void X11Host::reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always) 
   }
 }
 
-// A pointer event tells where its window really is (root position less the
-// window-relative one). A notice that said otherwise was forged, or the
-// manager's word is still on its way: the system learns the truth before it
-// maps this event's position to the window.
+// A pointer event from the server (not one another client sent) tells where
+// its window really is: its root position less the window-relative one. A
+// notice that said otherwise was forged, or the manager's word is still on
+// its way: the system learns the truth before it maps this event's position
+// to the window.
 void X11Host::checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY) {
   const SurfaceId id = surfaceOf(window);
   XSurface* s = find(id);
