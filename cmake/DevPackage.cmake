@@ -100,7 +100,7 @@ install(FILES ${CMAKE_BINARY_DIR}/dev/DialoraConfig.cmake ${CMAKE_BINARY_DIR}/de
 
 # pkg-config: the desktop program's libraries with the controls; static, so
 # the libraries under them are required, not private.
-set(dialora_pc_requires "xcb xcb-shm xcb-xkb xcb-render xcb-renderutil xcb-cursor xcb-icccm xcb-ewmh xcb-xrm")
+list(JOIN DIALORA_XCB_MODULES " " dialora_pc_requires)
 string(APPEND dialora_pc_requires " xkbcommon xkbcommon-x11 freetype2 fontconfig libpng")
 # Relocatable: the prefix is found from the file's own folder.
 file(RELATIVE_PATH dialora_pc_up /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
@@ -132,7 +132,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 # added at packaging time, PackageTime.cmake), the -dev packages of what the
 # static libraries link, the resource compiler for dialora_add_resources.
 set(CPACK_DIALORA_DEV_DEPENDS
-  "llvm, libfreetype-dev, libfontconfig-dev, libpng-dev, libxcb1-dev, libxcb-shm0-dev, libxcb-xkb-dev, libxcb-render0-dev, libxcb-render-util0-dev, libxcb-cursor-dev, libxcb-icccm4-dev, libxcb-ewmh-dev, libxcb-xrm-dev, libxkbcommon-x11-dev")
+  "llvm, libfreetype-dev, libfontconfig-dev, libpng-dev, libxcb1-dev, libxcb-shm0-dev, libxcb-xkb-dev, libxcb-render0-dev, libxcb-render-util0-dev, libxcb-cursor-dev, libxcb-icccm4-dev, libxcb-ewmh-dev, libxcb-xrm-dev, libxcb-keysyms1-dev, libxkbcommon-x11-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
   "framework layer and controls of Dialora, for other programs\n"
   "The headers, static libraries, CMake package and pkg-config file of the\n"

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build llvm
   libfreetype-dev libfontconfig-dev libpng-dev libglib2.0-dev
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
-  libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev
+  libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev libxcb-keysyms1-dev
   xkb-data libx11-data libcanberra0
   fonts-dejavu-core
 )

@@ -163,6 +163,13 @@ int main(int argc, char** argv) {
   const dlr::host::Size screen = host->screenSize();
   say("ready %u screen %dx%d dpi %d host %s", main, screen.w, screen.h, host->dpi(), host->name());
 
+  // Said once a paste: the host served the program while the paste waited.
+  bool served = false;
+  host->setWaitService([&served] {
+    if (!served) say("served");
+    served = true;
+  });
+
   bool captured = false;
   bool dragging = false;
   int anchorX = 0;  // the pointer's offset from the surface's corner while dragged
@@ -251,6 +258,7 @@ int main(int argc, char** argv) {
             say("capture %s", captured ? "on" : "off");
           }
           if (ev.vk == kVkV) {
+            served = false;
             const std::string text = host->clipboardText();
             if (text.size() > 40) {
               say("paste %zu %s", text.size(), text.substr(0, 40).c_str());
@@ -299,6 +307,9 @@ int main(int argc, char** argv) {
           say("quit");
           return 0;
         case EventType::Moved:
+          // Believed, as the window system does: clicks are taken from here.
+          originX = ev.x;
+          originY = ev.y;
           say("desktop moved %d %d", ev.x, ev.y);
           break;
         case EventType::Resized:

@@ -155,8 +155,10 @@ SelectionReader::Next SelectionReader::notified(Atom property) {
 
 SelectionReader::Next SelectionReader::propertyRead(Atom type, int format, const std::string& bytes) {
   if (incr_) {
-    if (type_ == kNone) type_ = type;  // the pieces' type
     if (bytes.empty()) return finish();
+    // Every piece is text of one type, in bytes.
+    if (format != 8 || (type_ != kNone && type != type_)) return Next::Failed;
+    if (type_ == kNone) type_ = type;  // the pieces' type
     if (data_.size() + bytes.size() > kMaxText) return Next::Failed;
     data_ += bytes;
     return Next::WaitForPiece;

@@ -49,6 +49,9 @@ class SelectionServer {
   void own(std::string utf8, std::uint32_t time);
   void lose();  // another client owns it now
   bool owns() const { return owned_; }
+  // Whether a loss at `time` can be real: not before we took it (0 is
+  // any time).
+  bool takenSince(std::uint32_t time) const { return time == 0 || time_ == 0 || time >= time_; }
   const std::string& text() const { return text_; }
 
   struct Answer {

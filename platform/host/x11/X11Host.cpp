@@ -1,8 +1,12 @@
 #include "dlr/host/X11Host.h"
 
 #include "Beeper.h"
+#include "CoreKeyboard.h"
 #include "DpiChoice.h"
 #include "KeyInput.h"
+#include "Paste.h"
+#include "PixelFormat.h"
+#include "ResourceLines.h"
 #include "Selection.h"
 #include "X11Keys.h"
 
@@ -75,6 +79,33 @@ xcb_visualid_t trueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen) {
   return visual;
 }
 
+// Without one, a true-colour visual of 16 or 15 bits a pixel (some remote
+// desktops): the root's, else the deepest. Pixels are converted for it.
+const xcb_visualtype_t* narrowTrueColorVisual(const xcb_setup_t* setup, xcb_screen_t* screen, std::uint8_t& depth) {
+  const xcb_visualtype_t* best = nullptr;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+    if (d.data->depth != 16 && d.data->depth != 15) continue;
+    bool formatOk = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+      if (f.data->depth == d.data->depth && f.data->bits_per_pixel == 16 && f.data->scanline_pad == 32) formatOk = true;
+    }
+    if (!formatOk) continue;
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      const xcb_visualtype_t& t = *v.data;
+      if (t._class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+      const bool root = t.visual_id == screen->root_visual;
+      if (!best || root || (d.data->depth > depth && best->visual_id != screen->root_visual)) {
+        best = &t;
+        depth = d.data->depth;
+      }
+    }
+  }
+  return best;
+}
+
+// The same-screen bit of a crossing event's same_screen_focus.
+constexpr std::uint8_t kSameScreen = 2;
+
 // X coordinates are 16-bit: keep rectangles well inside.
 constexpr int kMaxCoord = 30000;
 constexpr int kMaxExtent = 16384;
@@ -82,8 +113,15 @@ constexpr int kMaxCursorSide = 256;
 constexpr int kMaxIconSide = 1024;
 // Keeps deadlines from overflowing for "practically forever" timeouts.
 constexpr std::int64_t kMaxWaitMs = std::int64_t{1} << 40;
-// How long another client may take to hand over the clipboard, per piece.
-constexpr std::int64_t kSelectionWaitMs = 2000;
+// How long another client may take to hand over the clipboard, all pieces
+// together (as long as the shell's open may wait for the desktop), and how
+// often the system is served meanwhile.
+constexpr std::int64_t kPasteDeadlineMs = 3000;
+constexpr int kServeIntervalMs = 15;
+// The resource database is read in pieces of this many 32-bit words, up to
+// the most a property can sensibly hold.
+constexpr std::uint32_t kResourcePieceWords = 1u << 16;
+constexpr std::uint32_t kMaxResourceWords = 1u << 24;
 // Pieces of clipboard text larger than this go by INCR.
 constexpr std::size_t kMaxSelectionPiece = std::size_t{1} << 18;
 // Updates up to this many pixels (a needle's sweep, a caret, a list's
@@ -191,6 +229,7 @@ struct Atoms {
   xcb_atom_t motifHints = 0;
   xcb_atom_t clipboard = 0;
   xcb_atom_t transfer = 0;  // our property for what the clipboard's owner sends
+  xcb_atom_t transferAlt = 0;  // ... every other paste, so that an abandoned owner's late pieces go elsewhere
   x11::SelectionAtoms selection;
 };
 
@@ -202,6 +241,12 @@ struct XSurface {
   bool visible = false;
   bool mapped = false;  // the server said so
   xcb_window_t parent = 0;
+  // Where the window is as of the events taken so far: what the server's
+  // (or, framed, the manager's) notices said, checked against each pointer
+  // event's own window-relative position.
+  int serverX = 0;
+  int serverY = 0;
+  bool toldMoved = false;  // the system's idea of the position is a Moved event's, not its own
   // Positions we asked for lately: the server's notices of them may come
   // after newer requests, and are no news.
   std::array<std::pair<int, int>, 8> asked{};
@@ -270,6 +315,7 @@ class X11Host final : public Host {
   void setClipboardText(const std::string& utf8) override;
 
   void beep() override { beeper_.beep(c_); }
+  void setWaitService(std::function<void()> serve) override { waitService_ = std::move(serve); }
 
  private:
   int readDpi() const;
@@ -299,14 +345,13 @@ class X11Host final : public Host {
   void handleConfigure(const xcb_configure_notify_event_t& c);
   void handleDestroy(const xcb_destroy_notify_event_t& d);
   void handleClientMessage(const xcb_client_message_event_t& m);
-  void handleSelectionClear();
+  void handleSelectionClear(const xcb_selection_clear_event_t& e);
   void handleSelectionRequest(const xcb_selection_request_event_t& e);
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
   void handleXkb(xcb_generic_event_t* e);
   void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
-  // Waits for an event that `take` accepts (returns true for), handling
-  // every other one meanwhile; false when the time ran out.
-  bool waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs);
+  void checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
+  void reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always = false);
   bool waitReadable(int timeoutMs);
   void noteTime(xcb_timestamp_t t) {
     if (t != XCB_CURRENT_TIME) lastTime_ = t;
@@ -325,6 +370,7 @@ class X11Host final : public Host {
   void releasePixmap(XSurface& s);
   // Sends a rectangle of pixels (rows of `stride` pixels) into a pixmap.
   void upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
+  void uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
   bool ensureStaging();
   void waitForStaging();
 
@@ -332,6 +378,7 @@ class X11Host final : public Host {
   bool loadKeymap();
 
   bool ensureClipboardWindow();
+  void replaceClipboardWindow();
   void applyCursor(xcb_cursor_t cursor);
 
   xcb_connection_t* c_;
@@ -339,6 +386,8 @@ class X11Host final : public Host {
   int screenNumber_;
   xcb_visualid_t visual_ = 0;
   std::uint8_t depth_ = 24;
+  // How pixels are converted for a visual of 16 or 15 bits; none for 24.
+  std::optional<x11::PixelFormat> narrowFormat_;
   xcb_colormap_t colormap_ = 0;
   xcb_ewmh_connection_t ewmh_{};
   bool ewmhReady_ = false;
@@ -393,11 +442,16 @@ class X11Host final : public Host {
   std::int32_t keyboardDevice_ = -1;
   xkb_context* xkb_ = nullptr;
   std::unique_ptr<x11::KeyInput> keys_;
+  std::unique_ptr<x11::CoreKeyboard> coreKeys_;  // without the keyboard extension
   std::bitset<256> keysDown_;
 
   // Clipboard.
   xcb_window_t clipboardWindow_ = 0;
   std::optional<x11::SelectionServer> selectionServer_;
+  x11::Paste* paste_ = nullptr;  // the paste under way, fed the events it waits for
+  bool pasteAlt_ = false;
+  std::function<void()> waitService_;
+  unsigned quitRequests_ = 0;  // termination requests seen, ever
 
   // Cursors.
   xcb_cursor_context_t* cursorContext_ = nullptr;
@@ -450,12 +504,14 @@ std::unique_ptr<Host> X11Host::open(std::string& error) {
 bool X11Host::setUp(std::string& error) {
   // What is needed later is asked for now, all at once: one round trip.
   xcb_prefetch_extension_data(c_, &xcb_shm_id);
+  xcb_prefetch_extension_data(c_, &xcb_xkb_id);
   xcb_prefetch_maximum_request_length(c_);
   xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c_, &ewmh_);
   const std::array names{"WM_DELETE_WINDOW",
                          "_MOTIF_WM_HINTS",
                          "CLIPBOARD",
                          "_DIALORA_SELECTION",
+                         "_DIALORA_SELECTION_B",
                          "TARGETS",
                          "MULTIPLE",
                          "TIMESTAMP",
@@ -465,12 +521,20 @@ bool X11Host::setUp(std::string& error) {
   for (std::size_t i = 0; i < names.size(); ++i) cookies[i] = intern(c_, names[i]);
 
   visual_ = trueColorVisual(xcb_get_setup(c_), screen_);
+  depth_ = 24;
+  if (!visual_) {
+    if (const xcb_visualtype_t* narrow = narrowTrueColorVisual(xcb_get_setup(c_), screen_, depth_)) {
+      visual_ = narrow->visual_id;
+      narrowFormat_.emplace(narrow->red_mask, narrow->green_mask, narrow->blue_mask,
+                            xcb_get_setup(c_)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST);
+    }
+  }
 
   ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
   const std::array<xcb_atom_t*, names.size()> targets{
-      &atoms_.wmDeleteWindow,    &atoms_.motifHints,         &atoms_.clipboard,           &atoms_.transfer,
-      &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp, &atoms_.selection.text,
-      &atoms_.selection.incr};
+      &atoms_.wmDeleteWindow, &atoms_.motifHints,        &atoms_.clipboard,          &atoms_.transfer,
+      &atoms_.transferAlt,    &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp,
+      &atoms_.selection.text, &atoms_.selection.incr};
   for (std::size_t i = 0; i < names.size(); ++i) *targets[i] = internReply(c_, cookies[i]);
   checkConnection();
   if (!ewmhReady_) {
@@ -478,10 +542,10 @@ bool X11Host::setUp(std::string& error) {
     return false;
   }
   if (!visual_) {
-    error = "cannot show windows on this display (" + displayVariables() + "): it has no 24-bit true-colour visual";
+    error = "cannot show windows on this display (" + displayVariables() +
+            "): it has no true-colour visual of 24, 16 or 15 bits";
     return false;
   }
-  depth_ = 24;
   if (visual_ != screen_->root_visual) {
     colormap_ = xcb_generate_id(c_);
     xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, colormap_, screen_->root, visual_);
@@ -494,6 +558,13 @@ bool X11Host::setUp(std::string& error) {
 
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
   shmWorks_ = shm && shm->present;
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c_, &xcb_xkb_id);
+  if (!xkb || !xkb->present) {
+    std::fprintf(stderr,
+                 "%s: the display has no keyboard extension (XKEYBOARD): keys follow the core keyboard map, "
+                 "without compose sequences or switching of layouts\n",
+                 program_invocation_short_name);
+  }
 
   programName_ = program_invocation_short_name;
   char name[256] = {};
@@ -535,7 +606,22 @@ int X11Host::dpi() const {
 int X11Host::readDpi() const {
   x11::DpiSources sources;
   std::string xft;
-  if (xcb_xrm_database_t* db = xcb_xrm_database_from_resource_manager(c_, screen_)) {
+  // Only the lines that can set Xft.dpi go to the parser, read in pieces.
+  x11::ResourceLines lines("dpi");
+  for (std::uint32_t offset = 0; offset < kMaxResourceWords;) {
+    const auto cookie = xcb_get_property(c_, 0, screen_->root, XCB_ATOM_RESOURCE_MANAGER, XCB_GET_PROPERTY_TYPE_ANY,
+                                         offset, kResourcePieceWords);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
+    if (!reply) break;
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+    const bool last = reply->bytes_after == 0 || reply->format != 8 || length == 0;
+    if (reply->format == 8) lines.feed({static_cast<const char*>(xcb_get_property_value(reply)), length});
+    std::free(reply);
+    if (last) break;
+    offset += static_cast<std::uint32_t>(length / 4);
+  }
+  const std::string picked = lines.finish();
+  if (xcb_xrm_database_t* db = picked.empty() ? nullptr : xcb_xrm_database_from_string(picked.c_str())) {
     char* value = nullptr;
     if (xcb_xrm_resource_get_string(db, "Xft.dpi", nullptr, &value) == 0 && value) {
       xft = value;
@@ -669,6 +755,8 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   s.kind = kind;
   s.rect = r;
   s.asked.fill({r.x, r.y});
+  s.serverX = r.x;
+  s.serverY = r.y;
   s.parent = screen_->root;
   byWindow_[window] = id;
   return id;
@@ -708,6 +796,7 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
   const bool moved = r.x != s->rect.x || r.y != s->rect.y;
   if (moved) {
     s->noteAsked(r.x, r.y);
+    s->toldMoved = false;
     mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     values[n++] = static_cast<std::uint32_t>(r.x);
     values[n++] = static_cast<std::uint32_t>(r.y);
@@ -897,6 +986,7 @@ void X11Host::waitForStaging() {
 }
 
 void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  if (narrowFormat_) return uploadNarrow(s, pixels, stride, x, y, w, h);
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   if (count <= kStagingPixels && ensureStaging()) {
@@ -933,6 +1023,42 @@ void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x
                   static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
                   depth_, static_cast<std::uint32_t>(static_cast<std::size_t>(n) * rowBytes),
                   reinterpret_cast<const std::uint8_t*>(from));
+  }
+}
+
+// upload() for a visual of 16 or 15 bits: the same two paths, with rows
+// converted on the way.
+void X11Host::uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = x11::PixelFormat::rowBytes(w);
+  auto convertRows = [&](std::uint8_t* to, int top, int n) {
+    for (int row = 0; row < n; ++row) {
+      narrowFormat_->convert(pixels + static_cast<std::size_t>(top + row) * stride + x, to + row * rowBytes, w);
+    }
+  };
+  // The staging buffer keeps 4 bytes a pixel: the padded 2-byte rows fit.
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    convertRows(reinterpret_cast<std::uint8_t*>(staging_ + stagingUsed_), y, h);
+    stagingSequence_ =
+        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                          static_cast<std::uint32_t>(stagingUsed_ * 4))
+            .sequence;
+    stagingUsed_ += count;
+    return;
+  }
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  std::vector<std::uint8_t> rows;
+  for (int top = y; top < y + h; top += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, y + h - top);
+    rows.assign(rowBytes * static_cast<std::size_t>(n), 0);
+    convertRows(rows.data(), top, n);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
+                  static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(rows.size()), rows.data());
   }
 }
 
@@ -1088,6 +1214,7 @@ void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Butto
 
 void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
   noteTime(e.time);
+  if (e.same_screen && !(e.response_type & 0x80)) checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y);
   const SurfaceId surface = surfaceOf(e.event);
   const std::uint32_t mods = x11::modifiersFromState(e.state);
   switch (e.detail) {
@@ -1214,13 +1341,16 @@ bool X11Host::loadKeymap() {
 // The keymap is fetched at the first key: programs that are never typed
 // into, and every start-up, go without it.
 bool X11Host::ensureKeyboard() {
-  if (keyboardTried_) return keys_ != nullptr;
+  if (keyboardTried_) return keys_ != nullptr || coreKeys_ != nullptr;
   keyboardTried_ = true;
   std::uint8_t firstEvent = 0;
   if (!xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr)) {
     checkConnection();
-    return false;
+    // A server (or a proxy) without the extension: the core mapping.
+    coreKeys_ = std::make_unique<x11::CoreKeyboard>(c_);
+    checkConnection();
+    return true;
   }
   xkbEvent_ = firstEvent;
   keyboardDevice_ = xkb_x11_get_core_keyboard_device_id(c_);
@@ -1247,14 +1377,19 @@ void X11Host::handleXkb(xcb_generic_event_t* e) {
 void X11Host::handleKey(const xcb_key_press_event_t& e, bool down) {
   noteTime(e.time);
   if (!ensureKeyboard()) return;
-  // The event's own state decides (the server's, as of this key): modifiers,
-  // locks and the layout group of this key's moment.
-  const std::uint32_t group = (e.state >> 13) & 3u;
-  keys_->setState(e.state & 0xffu, 0, 0, 0, 0, static_cast<std::int32_t>(group));
   std::uint32_t mods = x11::modifiersFromState(e.state);
   const bool repeat = down && keysDown_.test(e.detail);
   keysDown_.set(e.detail, down);
-  x11::KeyInput::Key key = down ? keys_->press(e.detail, mods) : keys_->release(e.detail);
+  x11::KeyInput::Key key;
+  if (coreKeys_) {
+    key = down ? coreKeys_->press(e.detail, e.state, mods) : coreKeys_->release(e.detail, e.state);
+  } else {
+    // The event's own state decides (the server's, as of this key):
+    // modifiers, locks and the layout group of this key's moment.
+    const std::uint32_t group = (e.state >> 13) & 3u;
+    keys_->setState(e.state & 0xffu, 0, 0, 0, 0, static_cast<std::int32_t>(group));
+    key = down ? keys_->press(e.detail, mods) : keys_->release(e.detail);
+  }
   // A modifier key's own event carries its modifier while it is down.
   if (const std::uint32_t own = x11::modifierOfKeysym(key.keysym)) mods = down ? (mods | own) : (mods & ~own);
   SurfaceId surface = focus_ != kNoSurface ? focus_ : surfaceOf(e.event);
@@ -1301,12 +1436,16 @@ void X11Host::handleFocusOut(const xcb_focus_out_event_t& e) {
 void X11Host::handleMotion(const xcb_motion_notify_event_t& m) {
   desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
   noteTime(m.time);
+  if (m.same_screen && !(m.response_type & 0x80)) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
 
 void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {
   // Where the pointer went, exactly: leaving tells the system it is outside.
+  if ((m.same_screen_focus & kSameScreen) && !(m.response_type & 0x80)) {
+    checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
+  }
   pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
               x11::modifiersFromState(m.state));
 }
@@ -1346,41 +1485,51 @@ void X11Host::handleUnmap(const xcb_unmap_notify_event_t& u) {
 }
 
 void X11Host::handleReparent(const xcb_reparent_notify_event_t& r) {
-  if (XSurface* s = find(surfaceOf(r.window))) {
-    s->parent = r.parent;
-    if (r.parent != screen_->root) managed_ = true;
+  const SurfaceId id = surfaceOf(r.window);
+  XSurface* s = find(id);
+  if (!s) return;
+  s->parent = r.parent;
+  if (r.parent != screen_->root) {
+    managed_ = true;
+    return;
   }
+  // Given back to the root: the manager is gone (it exited, or the server
+  // undid its frames when it died). The program moves its windows itself
+  // again, the next manager is asked afresh, and the popups, now under the
+  // window just put on top, are raised.
+  managed_ = std::any_of(surfaces_.begin(), surfaces_.end(),
+                         [&](const auto& entry) { return entry.second.parent != screen_->root; });
+  if (!managed_) {
+    wmMoves_ = 0;
+    desktopMove_ = kNoSurface;
+  }
+  s->serverX = r.x;
+  s->serverY = r.y;
+  reportMoved(id, *s, r.x, r.y);
+  raisePopups();
+  xcb_flush(c_);
 }
 
 void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
   XSurface* s = find(surfaceOf(c.window));
   if (!s) return;
-  // Positions are the root's only without a frame around, or when a
-  // window manager says where the frame put us.
-  if (s->parent == screen_->root || (c.response_type & 0x80)) {
-    const bool moved = c.x != s->rect.x || c.y != s->rect.y;
-    s->rect.x = c.x;
-    s->rect.y = c.y;
-    // Where the window manager put it (its move on our behalf, its own
-    // placement) is news to the system; notices of the system's own
-    // moves may come late and must not pull the window back; once all of
-    // them came, any move is news.
-    const SurfaceId id = surfaceOf(c.window);
+  // Positions are the root's only without a frame around (the server's
+  // own notices), or when a window manager says where the frame put us
+  // (ICCCM: a synthetic notice). A synthetic notice to a window without a
+  // frame is another client's forgery.
+  const bool synthetic = (c.response_type & 0x80) != 0;
+  const bool framed = s->parent != screen_->root;
+  if (synthetic == framed) {
+    s->serverX = c.x;
+    s->serverY = c.y;
+    // Once the notices of all of the system's own moves came, any move is news.
     const bool afterOurs = !before(eventSequence_, s->moveRequest) && !s->askedLast(c.x, c.y);
-    if (moved && (desktopMove_ == id || !s->wasAsked(c.x, c.y) || afterOurs)) {
-      Event ev;
-      ev.type = EventType::Moved;
-      ev.surface = id;
-      ev.x = c.x;
-      ev.y = c.y;
-      pending_.push_back(std::move(ev));
-    }
+    reportMoved(surfaceOf(c.window), *s, c.x, c.y, afterOurs);
   }
   // The size the desktop gave it (a manager's maximize or resize, another
   // client's request), unless a size we asked for since is on its way.
   // Only the server tells sizes: a sent notice may be any client's forgery.
-  if ((c.response_type & 0x80) || before(eventSequence_, s->sizeRequest) ||
-      (c.width == s->rect.w && c.height == s->rect.h)) {
+  if (synthetic || before(eventSequence_, s->sizeRequest) || (c.width == s->rect.w && c.height == s->rect.h)) {
     return;
   }
   s->rect.w = c.width;
@@ -1393,9 +1542,45 @@ void X11Host::handleConfigure(const xcb_configure_notify_event_t& c) {
   pending_.push_back(std::move(ev));
 }
 
+void X11Host::reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always) {
+  const bool moved = x != s.rect.x || y != s.rect.y;
+  s.rect.x = x;
+  s.rect.y = y;
+  // Where the window manager put it (its move on our behalf, its own
+  // placement) is news to the system; notices of the system's own
+  // moves may come late and must not pull the window back.
+  if (moved && (always || desktopMove_ == id || !s.wasAsked(x, y))) {
+    s.toldMoved = true;
+    Event ev;
+    ev.type = EventType::Moved;
+    ev.surface = id;
+    ev.x = x;
+    ev.y = y;
+    pending_.push_back(std::move(ev));
+  }
+}
+
+// A pointer event from the server (not one another client sent) tells where
+// its window really is: its root position less the window-relative one. A
+// notice that said otherwise was forged, or the manager's word is still on
+// its way: the system learns the truth before it maps this event's position
+// to the window.
+void X11Host::checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY) {
+  const SurfaceId id = surfaceOf(window);
+  XSurface* s = find(id);
+  if (!s || s->kind != SurfaceKind::TopLevel) return;
+  const int x = rootX - eventX;
+  const int y = rootY - eventY;
+  if (x == s->serverX && y == s->serverY) return;
+  s->serverX = x;
+  s->serverY = y;
+  reportMoved(id, *s, x, y, s->toldMoved);
+}
+
 void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {
   // A window that another client destroyed is asked to close, as a
   // close from the desktop would; what is still sent to it goes nowhere.
+  if (d.window == clipboardWindow_ && clipboardWindow_) return replaceClipboardWindow();
   auto it = byWindow_.find(d.window);
   if (it == byWindow_.end()) {
     if (selectionServer_) selectionServer_->forgetWindow(d.window);  // a requestor gone mid-transfer
@@ -1437,8 +1622,18 @@ void X11Host::handleClientMessage(const xcb_client_message_event_t& m) {
   pending_.push_back(std::move(ev));
 }
 
-void X11Host::handleSelectionClear() {
-  if (selectionServer_) selectionServer_->lose();
+void X11Host::handleSelectionClear(const xcb_selection_clear_event_t& e) {
+  if (!selectionServer_ || !selectionServer_->owns() || e.selection != atoms_.clipboard ||
+      e.owner != clipboardWindow_ || !selectionServer_->takenSince(e.time)) {
+    return;
+  }
+  // Any client can send this event: the server's word on the owner decides.
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr);
+  checkConnection();
+  const bool stillOurs = reply && reply->owner == clipboardWindow_;
+  std::free(reply);
+  if (!stillOurs) selectionServer_->lose();
 }
 
 // One named handler per event type; the event is cast to its type here.
@@ -1446,6 +1641,7 @@ void X11Host::handle(xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
   if (stagingUsed_ > 0 && static_cast<std::int32_t>(e->full_sequence - stagingSequence_) >= 0) stagingUsed_ = 0;
   eventSequence_ = e->full_sequence;
+  if (paste_ && paste_->take(e)) return;
   if (type == 0) return;  // errors: requests to windows another client destroyed, and the like
   if (xkbEvent_ && type == xkbEvent_) return handleXkb(e);
   switch (type) {
@@ -1480,9 +1676,12 @@ void X11Host::handle(xcb_generic_event_t* e) {
     case XCB_SELECTION_REQUEST:
       return handleSelectionRequest(*as<xcb_selection_request_event_t>(e));
     case XCB_SELECTION_CLEAR:
-      return handleSelectionClear();
+      return handleSelectionClear(*as<xcb_selection_clear_event_t>(e));
     case XCB_PROPERTY_NOTIFY:
       return handlePropertyNotify(*as<xcb_property_notify_event_t>(e));
+    case XCB_MAPPING_NOTIFY:
+      if (coreKeys_) coreKeys_->mappingChanged(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+      return;
     default:
       return;
   }
@@ -1539,6 +1738,7 @@ bool X11Host::waitReadable(int timeoutMs) {
     char buffer[16];
     while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
     }
+    ++quitRequests_;
     Event ev;
     ev.type = EventType::Quit;
     pending_.push_back(std::move(ev));
@@ -1574,34 +1774,30 @@ bool X11Host::waitEvent(std::int64_t timeoutMs) {
   }
 }
 
-bool X11Host::waitFor(const std::function<bool(xcb_generic_event_t*)>& take, std::int64_t timeoutMs) {
-  const std::int64_t deadline = monotonicMs() + timeoutMs;
-  xcb_flush(c_);
-  for (;;) {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-      const bool mine = take(e);
-      if (!mine) handle(e);
-      std::free(e);
-      if (mine) return true;
-    }
-    checkConnection();
-    const std::int64_t now = monotonicMs();
-    if (now >= deadline) return false;
-    waitReadable(static_cast<int>(deadline - now));
-  }
-}
-
 // ---- clipboard -------------------------------------------------------------
 
 bool X11Host::ensureClipboardWindow() {
   if (clipboardWindow_) return true;
   clipboardWindow_ = xcb_generate_id(c_);
-  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  // Its destruction, by any client, is seen: the window is made again.
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_create_window(c_, XCB_COPY_FROM_PARENT, clipboardWindow_, screen_->root, -10, -10, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   const std::size_t maxRequest = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
   selectionServer_.emplace(atoms_.selection, std::min(kMaxSelectionPiece, maxRequest - 64));
   return true;
+}
+
+// Another client destroyed the hidden window: the clipboard went with it
+// (X gives a destroyed owner's selections to no one). A new window takes
+// what we had copied, unless another client took the clipboard meanwhile.
+void X11Host::replaceClipboardWindow() {
+  const bool owned = selectionServer_ && selectionServer_->owns();
+  std::string text = owned ? selectionServer_->text() : std::string();
+  clipboardWindow_ = 0;
+  selectionServer_.reset();
+  ensureClipboardWindow();
+  if (owned) setClipboardText(text);
 }
 
 void X11Host::setClipboardText(const std::string& utf8) {
@@ -1653,64 +1849,36 @@ void X11Host::handlePropertyNotify(const xcb_property_notify_event_t& e) {
   }
 }
 
+// The owner may answer slowly or never: the paste has one deadline for all
+// its pieces, the system is served while it waits (paints, timers), and a
+// termination request abandons it at once. What was typed waits its turn.
 std::string X11Host::clipboardText() {
   checkConnection();
+  if (paste_) return {};  // asked again by what the system served meanwhile
   ensureClipboardWindow();
   drain();  // another client may have taken the clipboard meanwhile
   if (selectionServer_->owns()) return selectionServer_->text();
-  x11::SelectionReader reader(atoms_.selection);
-  using Next = x11::SelectionReader::Next;
-  Next next = reader.start();
+  pasteAlt_ = !pasteAlt_;
+  x11::Paste paste(c_, atoms_.selection, atoms_.clipboard, clipboardWindow_,
+                   pasteAlt_ ? atoms_.transferAlt : atoms_.transfer, lastTime_);
+  paste_ = &paste;
+  const unsigned quits = quitRequests_;
+  const std::int64_t deadline = monotonicMs() + kPasteDeadlineMs;
+  paste.start();
   for (;;) {
-    switch (next) {
-      case Next::Ask: {
-        xcb_convert_selection(c_, clipboardWindow_, atoms_.clipboard, reader.target(), atoms_.transfer, lastTime_);
-        xcb_atom_t property = XCB_NONE;
-        const bool answered = waitFor(
-            [&](xcb_generic_event_t* e) {
-              if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
-              const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-              if (n->requestor != clipboardWindow_ || n->selection != atoms_.clipboard) return false;
-              property = n->property;
-              return true;
-            },
-            kSelectionWaitMs);
-        if (!answered) return {};
-        next = reader.notified(property);
-        break;
-      }
-      case Next::ReadProperty: {
-        const auto cookie = xcb_get_property(c_, 1, clipboardWindow_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                             (1u << 24) / 4 + 1);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
-        checkConnection();
-        if (!reply) return {};
-        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-        const std::string bytes(static_cast<const char*>(xcb_get_property_value(reply)), length);
-        next = reader.propertyRead(reply->type, reply->format, bytes);
-        std::free(reply);
-        break;
-      }
-      case Next::WaitForPiece: {
-        xcb_flush(c_);
-        const bool arrived = waitFor(
-            [&](xcb_generic_event_t* e) {
-              if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-              const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-              return p->window == clipboardWindow_ && p->atom == atoms_.transfer && p->state == XCB_PROPERTY_NEW_VALUE;
-            },
-            kSelectionWaitMs);
-        if (!arrived) return {};
-        next = Next::ReadProperty;
-        break;
-      }
-      case Next::Done:
-        return reader.result();
-      case Next::Failed:
-      default:
-        return {};
-    }
+    takeQueued();
+    // Ended: answered, abandoned for the session's end, or our window is gone.
+    if (paste.finished() || quitRequests_ != quits || paste.window() != clipboardWindow_) break;
+    const std::int64_t now = monotonicMs();
+    if (now >= deadline) break;
+    if (waitService_) waitService_();
+    if (paste.finished() || paste.window() != clipboardWindow_) break;
+    xcb_flush(c_);
+    waitReadable(static_cast<int>(std::min<std::int64_t>(deadline - now, kServeIntervalMs)));
+    drain();
   }
+  paste_ = nullptr;
+  return paste.result();
 }
 
 }  // namespace

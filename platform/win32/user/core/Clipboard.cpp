@@ -11,6 +11,26 @@ namespace dlr::user {
 namespace {
 
 constexpr std::size_t kMaxClipboardText = std::size_t{1} << 24;
+// Messages of one kind served per round of a paste's wait, so that a window
+// that never validates cannot hold the wait up.
+constexpr int kMaxServedPerRound = 64;
+
+// While the host waits on the clipboard's owner: the windows stay drawn and
+// timers run; input waits in the queue until the paste has ended.
+void servePaintAndTimers() {
+  MSG msg{};
+  for (int i = 0; i < kMaxServedPerRound && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) {
+    DispatchMessageA(&msg);
+  }
+  for (int i = 0; i < kMaxServedPerRound && PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i) {
+    DispatchMessageA(&msg);
+  }
+}
+
+std::string hostClipboardText(host::Host& host) {
+  host.setWaitService(servePaintAndTimers);
+  return host.clipboardText();
+}
 
 std::string toHostLineEnds(const std::string& text) {
   std::string out;
@@ -37,7 +57,7 @@ std::string toSystemLineEnds(const std::string& text) {
 std::string clipboardText() {
   host::Host* host = currentHost();
   if (!host) return {};
-  return toSystemLineEnds(dlr::common::utf8ToCp1252(host->clipboardText()));
+  return toSystemLineEnds(dlr::common::utf8ToCp1252(hostClipboardText(*host)));
 }
 
 void setClipboardText(const std::string& text) {
@@ -90,12 +110,13 @@ HANDLE WINAPI GetClipboardData(UINT uFormat) {
   UserState* us = currentUser();
   if (!us || !us->clipboard.open || uFormat != CF_TEXT) return nullptr;
   host::Host* host = currentHost();
-  if (!host || host->clipboardText().empty()) return nullptr;
+  if (!host) return nullptr;
   us->clipboard.data = clipboardText();
+  if (us->clipboard.data.empty()) return nullptr;
   return const_cast<char*>(us->clipboard.data.c_str());
 }
 
 BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
   host::Host* host = currentHost();
-  return host && format == CF_TEXT && !host->clipboardText().empty() ? TRUE : FALSE;
+  return host && format == CF_TEXT && !hostClipboardText(*host).empty() ? TRUE : FALSE;
 }

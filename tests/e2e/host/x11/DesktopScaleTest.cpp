@@ -52,5 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"ScaleFactorTimesHigherXftDpi", "Xft.dpi: 120\n", {{"GDK_SCALE", "2"}}, 240},
                       ScaleCase{"ScaleFactorAlone", "Xft.antialias: 1\n", {{"GDK_SCALE", "2"}}, 192}));
 
+// A desktop with a large resource database (8 MiB of other programs'
+// settings) starts as quickly as any: only the lines that can name Xft.dpi
+// are parsed.
+TEST(DesktopScaleLargeDatabase, FindsXftDpiWithoutParsingTheRest) {
+  auto server = startPrivateServer();
+  ASSERT_TRUE(server) << "cannot start a private Xvfb";
+  const XSession session = XSession::onDisplay(server->display);
+  const std::string file = session.outDir() + "/" + testTag() + ".Xresources";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_TRUE(f);
+  for (long size = 0, i = 0; size < 8L << 20; ++i) {
+    size += std::fprintf(f, "someprogram.panel%06ld.setting: the value of setting %ld\n", i, i);
+    if (i == 1000) std::fputs("Xft.dpi: 144\n", f);
+  }
+  std::fputs("Xft*dpi: 120\n", f);  // the more specific line above wins
+  std::fclose(f);
+  ASSERT_EQ(session.run({DIALORA_ADVERSARY, "resources", file}), 0);
+  auto probe = session.start({DIALORA_HOST_PROBE}, testTag(), {}, {"GDK_SCALE"});
+  ASSERT_TRUE(probe->started()) << probe->startError();
+  ASSERT_TRUE(waitUntil([&] { return probe->output().find("ready ") != std::string::npos; }, 10s))
+      << "no window within 10 s: " << probe->errors();
+  EXPECT_NE(probe->output().find(" dpi 144 "), std::string::npos) << probe->output();
+}
+
 }  // namespace
 }  // namespace dlr::e2e

@@ -27,13 +27,13 @@ PrivateServer::~PrivateServer() {
   }
 }
 
-std::unique_ptr<PrivateServer> startPrivateServer() {
+std::unique_ptr<PrivateServer> startPrivateServer(const std::string& screen) {
   for (int n = 200; n < 300; ++n) {
     // A server that runs there refuses to start a second time.
     if (std::filesystem::exists(socketPath(n))) continue;
     const std::string display = ":" + std::to_string(n);
     SpawnOptions o;
-    o.argv = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    o.argv = {"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     auto server = std::make_unique<PrivateServer>(std::make_unique<ChildProcess>(o), display, n);
     if (!server->process->started()) return nullptr;
     const XSession session = XSession::onDisplay(display);

@@ -27,8 +27,8 @@ class PrivateServer {
 };
 
 // Starts Xvfb on a free display above the shared fixture's; null when none
-// could start.
-std::unique_ptr<PrivateServer> startPrivateServer();
+// could start. screen is Xvfb's WIDTHxHEIGHTxDEPTH.
+std::unique_ptr<PrivateServer> startPrivateServer(const std::string& screen = "1280x1024x24");
 
 // Starts openbox on the session's display, in full once it runs its start-up
 // command (windows mapped while it is still setting up can stay

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace dlr::host::x11 {
 namespace {
@@ -178,6 +179,34 @@ TEST(SelectionReader, RefusesWhatIsNoText) {
   reader.start();
   reader.notified(kProperty);
   EXPECT_EQ(reader.propertyRead(kAtoms.utf8String, 32, "abcd"), Next::Failed) << "text comes in bytes";
+}
+
+// Pieces that are not bytes, or change their type midway, end the paste:
+// none of their bytes are taken for text.
+TEST(SelectionReader, RefusesPiecesThatAreNoTextOfTheFirstType) {
+  struct Piece {
+    Atom type;
+    int format;
+    const char* bytes;
+  };
+  const std::vector<std::vector<Piece>> transfers{
+      {{kAtoms.utf8String, 32, "AAAA"}},
+      {{kAtoms.utf8String, 8, "ab"}, {kAtoms.utf8String, 32, "AAAA"}},
+      {{kAtoms.utf8String, 8, "ab"}, {kAtoms.string, 8, "cd"}},
+      {{kAtoms.atom, 8, "ab"}, {kAtoms.atom, 8, ""}},
+  };
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    SelectionReader reader(kAtoms);
+    reader.start();
+    reader.notified(kProperty);
+    ASSERT_EQ(reader.propertyRead(kAtoms.incr, 32, std::string(4, '\0')), Next::WaitForPiece);
+    Next next = Next::WaitForPiece;
+    for (const Piece& p : transfers[i]) {
+      if (next == Next::WaitForPiece) next = reader.propertyRead(p.type, p.format, p.bytes);
+    }
+    EXPECT_EQ(next, Next::Failed) << "transfer " << i;
+    EXPECT_EQ(reader.result(), "") << "transfer " << i;
+  }
 }
 
 TEST(SelectionText, Latin1ConversionsBothWays) {

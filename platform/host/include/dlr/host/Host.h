@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -141,6 +142,11 @@ class Host {
   virtual void setClipboardText(const std::string& utf8) = 0;
 
   virtual void beep() = 0;
+
+  // What the system does while the host waits on another client (a paste
+  // from a slow clipboard owner): it serves paints and timers. Called every
+  // few milliseconds during such a wait; empty: nothing is served.
+  virtual void setWaitService(std::function<void()> serve) {}
 };
 
 }  // namespace dlr::host
