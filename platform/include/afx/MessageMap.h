@@ -183,11 +183,11 @@ struct AFX_MSGMAP {
 #define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, callSetCursor, OnSetCursor)  // BOOL (CWnd*, UINT, UINT)
 #define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, callTimer, OnTimer)                        // void (UINT_PTR)
 #define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELP, callHelpInfo, OnHelpInfo)                // BOOL (HELPINFO*)
-#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, callWnd, OnSetFocus)              // void (CWnd* pOldWnd)
-#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, callWnd, OnKillFocus)           // void (CWnd* pNewWnd)
-#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, callKey, OnKeyDown)                 // void (UINT, UINT, UINT)
-#define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, callGetDlgCode, OnGetDlgCode)  // UINT ()
-#define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, callMouseWheel, OnMouseWheel)  // BOOL (UINT, short, CPoint)
+#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, callWnd, OnSetFocus)                 // void (CWnd* pOldWnd)
+#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, callWnd, OnKillFocus)              // void (CWnd* pNewWnd)
+#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, callKey, OnKeyDown)                    // void (UINT, UINT, UINT)
+#define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, callGetDlgCode, OnGetDlgCode)    // UINT ()
+#define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, callMouseWheel, OnMouseWheel)    // BOOL (UINT, short, CPoint)
 // HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor): a colour request of a child
 #define ON_WM_CTLCOLOR() AFX_WM_ENTRY(WM_CTLCOLOR, callCtlColor, OnCtlColor)
 // HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's own colour request,

@@ -176,8 +176,8 @@ TEST(MessageMap, DecodesHandlerArguments) {
   EXPECT_TRUE(dispatch(t, WM_GETDLGCODE, 0, 0, &result));
   EXPECT_EQ(result, DLGC_WANTARROWS);
   // The wheel's turn is signed, its point on the screen and may be negative.
-  EXPECT_TRUE(dispatch(t, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-40)), MAKELPARAM(-20, 700),
-                       &result));
+  EXPECT_TRUE(
+      dispatch(t, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-40)), MAKELPARAM(-20, 700), &result));
   EXPECT_EQ(result, TRUE);
   EXPECT_EQ(t.wheel, -40);
   EXPECT_EQ(t.flags, static_cast<UINT>(MK_CONTROL));
