@@ -102,7 +102,8 @@ next_event() {
   if [ $r -lt 40 ]; then
     cmd=(mousemove "$px" "$py")
   elif [ $r -lt 60 ]; then
-    cmd=(mousemove "$px" "$py" click $((RANDOM % 3 + 1)))
+    # Buttons 1 to 3, and 4 and 5: the wheel.
+    cmd=(mousemove "$px" "$py" click $((RANDOM % 5 + 1)))
   elif [ $r -lt 70 ]; then
     local qx=$px qy=$py
     point

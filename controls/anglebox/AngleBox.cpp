@@ -1,5 +1,6 @@
 #include "anglebox/AngleBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "anglebox/AngleMath.h"
@@ -7,6 +8,34 @@
 namespace {
 
 IRect ToIRect(const CRect& rc) { return IRect{rc.left, rc.top, rc.right, rc.bottom}; }
+
+// Page Up and Page Down turn by this much; so does a notch of a wheel set to
+// scroll a page.
+constexpr int kPageStep = 15;
+constexpr UINT kDefaultWheelDegrees = 3;
+
+// Where a key turns a dial from `stored`; none for a key that does not.
+std::optional<int> KeyAngle(UINT nChar, UINT nRepCnt, double stored) {
+  const int n = static_cast<int>(std::clamp<UINT>(nRepCnt, 1, 360));
+  switch (nChar) {
+    case VK_UP:
+    case VK_RIGHT:
+      return TurnedAngle(stored, n);
+    case VK_DOWN:
+    case VK_LEFT:
+      return TurnedAngle(stored, -n);
+    case VK_PRIOR:
+      return TurnedAngle(stored, kPageStep * n);
+    case VK_NEXT:
+      return TurnedAngle(stored, -kPageStep * n);
+    case VK_HOME:
+      return 0;
+    case VK_END:
+      return 359;
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -20,10 +49,21 @@ BEGIN_MESSAGE_MAP(CAngleBox, CWnd)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDOWN()
   ON_WM_PAINT()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_WM_GETDLGCODE()
+  ON_WM_KEYDOWN()
+  ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 CAngleBox::CAngleBox()
-    : m_ptCenter(0, 0), m_crFill(RGB(0, 0, 0)), m_bDragging(FALSE), m_dAngle(0.0), m_pBuddy(NULL) {}
+    : m_ptCenter(0, 0),
+      m_crFill(RGB(0, 0, 0)),
+      m_bDragging(FALSE),
+      m_dAngle(0.0),
+      m_pBuddy(NULL),
+      m_bFocusCue(FALSE),
+      m_nWheelCarry(0) {}
 
 CAngleBox::~CAngleBox() {
   // Destroyed in the middle of a drag: the DC goes back to its window and
@@ -142,21 +182,38 @@ void CAngleBox::OnPaint() {
     dc.LineTo(tick.inner.x, tick.inner.y);
   }
   dc.SelectObject(pOldPen);
+  if (m_bFocusCue) DrawFocusCue(&dc);
+}
+
+void CAngleBox::StepTo(CDC* pDC, double dAngle) {
+  if (pDC != NULL) DrawNeedle(pDC);
+  m_dAngle = dAngle;
+  if (pDC != NULL) DrawNeedle(pDC);
+  UpdateBuddy();
+  PostAngleChanged(this);
+}
+
+void CAngleBox::TurnTo(int nAngle) {
+  if (m_dcDrag.GetSafeHdc() != NULL) {
+    StepTo(&m_dcDrag, nAngle);
+    return;
+  }
+  CDC* pDC = GetDC();
+  StepTo(pDC, nAngle);
+  if (pDC != NULL) ReleaseDC(pDC);
 }
 
 void CAngleBox::OnMouseMove(UINT nFlags, CPoint point) {
   if (m_bDragging) {
-    BOOL bDraw = m_dcDrag.GetSafeHdc() != NULL;
-    if (bDraw) DrawNeedle(&m_dcDrag);
-    m_dAngle = DragAngle(IPoint{point.x, point.y}, IPoint{m_ptCenter.x, m_ptCenter.y});
-    if (bDraw) DrawNeedle(&m_dcDrag);
-    UpdateBuddy();
-    PostAngleChanged(this);
+    CDC* pDC = m_dcDrag.GetSafeHdc() != NULL ? &m_dcDrag : NULL;
+    StepTo(pDC, DragAngle(IPoint{point.x, point.y}, IPoint{m_ptCenter.x, m_ptCenter.y}));
   }
   Default();
 }
 
 void CAngleBox::OnLButtonDown(UINT nFlags, CPoint point) {
+  // A click gives the dial the keyboard, as it does a text field.
+  SetFocus();
   // A press while a drag still runs (the capture was taken away): the DC
   // held since the first press goes back before a new one is taken.
   ReleaseDragDC();
@@ -177,4 +234,58 @@ void CAngleBox::OnLButtonUp(UINT nFlags, CPoint point) {
     PostAngleChanged(this);
   }
   Default();
+}
+
+void CAngleBox::DrawFocusCue(CDC* pDC) {
+  CRect rc;
+  GetClientRect(&rc);
+  for (const IRect& gap : FocusCueGaps(ToIRect(rc))) pDC->ExcludeClipRect(gap.left, gap.top, gap.right, gap.bottom);
+  pDC->DrawFocusRect(&rc);
+}
+
+void CAngleBox::ToggleFocusCue() {
+  CDC* pDC = GetDC();
+  if (pDC == NULL) return;
+  DrawFocusCue(pDC);
+  ReleaseDC(pDC);
+}
+
+void CAngleBox::OnSetFocus(CWnd* pOldWnd) {
+  CWnd::OnSetFocus(pOldWnd);
+  if (m_bFocusCue) return;
+  m_bFocusCue = TRUE;
+  ToggleFocusCue();
+}
+
+void CAngleBox::OnKillFocus(CWnd* pNewWnd) {
+  CWnd::OnKillFocus(pNewWnd);
+  if (!m_bFocusCue) return;
+  m_bFocusCue = FALSE;
+  ToggleFocusCue();
+}
+
+// The dialog manager leaves the arrows to the dial; Page Up, Page Down,
+// Home and End reach it anyway.
+UINT CAngleBox::OnGetDlgCode() { return DLGC_WANTARROWS; }
+
+void CAngleBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  std::optional<int> angle = IsWindowEnabled() ? KeyAngle(nChar, nRepCnt, m_dAngle) : std::nullopt;
+  if (!angle) {
+    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+    return;
+  }
+  TurnTo(*angle);
+}
+
+BOOL CAngleBox::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  // A disabled dial leaves the wheel to its parent.
+  if (!IsWindowEnabled()) return CWnd::OnMouseWheel(nFlags, zDelta, pt);
+  UINT nLines = kDefaultWheelDegrees;
+  if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &nLines, 0)) nLines = kDefaultWheelDegrees;
+  // A wheel set to scroll pages turns by the Page Up step; more than a turn
+  // a notch is a turn.
+  const int nPerNotch = nLines == WHEEL_PAGESCROLL ? kPageStep : static_cast<int>(std::min<UINT>(nLines, 360));
+  const int nDegrees = TakeWheelDegrees(m_nWheelCarry, zDelta, nPerNotch);
+  if (nDegrees != 0) TurnTo(TurnedAngle(m_dAngle, nDegrees));
+  return TRUE;
 }

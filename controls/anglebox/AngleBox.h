@@ -36,11 +36,28 @@ class CAngleBox : public CWnd {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnPaint();
+  // The keyboard and the wheel turn the dial as a drag step does; the
+  // focus shows as a dotted frame.
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   DECLARE_MESSAGE_MAP()
 
  private:
   // Gives the drag's window DC back, if one is held.
   void ReleaseDragDC();
+  // One change of angle as the user makes it, by pointer, key or wheel: the
+  // needle at the old angle erased and at the new one drawn on pDC (none
+  // draws nothing), the buddy's text written, the notice posted.
+  void StepTo(CDC* pDC, double dAngle);
+  // A step by key or wheel: on the drag's DC while one is held, else on a
+  // DC of its own.
+  void TurnTo(int nAngle);
+  // Inverts the focus cue's pixels: drawn twice it is gone.
+  void DrawFocusCue(CDC* pDC);
+  void ToggleFocusCue();
 
   CPoint m_ptCenter;
   COLORREF m_crFill;
@@ -48,4 +65,6 @@ class CAngleBox : public CWnd {
   CDC m_dcDrag;
   double m_dAngle;
   CWnd* m_pBuddy;
+  BOOL m_bFocusCue;   // the focus cue is drawn: paints draw it too
+  int m_nWheelCarry;  // wheel turns short of a whole degree
 };

@@ -1,5 +1,6 @@
 #include "anglebox/AngleMath.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,10 @@ int Clamp64(std::int64_t v) {
 }
 
 std::int64_t Width(const IRect& r) { return std::int64_t{r.right} - r.left; }
+std::int64_t Height(const IRect& r) { return std::int64_t{r.bottom} - r.top; }
+
+// A wheel's notch, in the units of its turns.
+constexpr int kWheelNotch = 120;
 
 IPoint OnCircle(double radius, double theta, IPoint c) {
   return IPoint{RoundPixel(radius * std::sin(theta) + c.x), RoundPixel(radius * std::cos(theta) + c.y)};
@@ -119,4 +124,72 @@ std::optional<int> TextToAngle(const char* text) {
     if (value > INT_MAX) return INT_MAX;
   }
   return static_cast<int>(value);
+}
+
+int StepBase(double stored) {
+  if (std::optional<int> needle = NeedleAngle(stored)) return *needle;
+  if (!std::isfinite(stored)) return 0;
+  const double r = std::fmod(stored, 360.0);
+  return TruncToInt(r < 0 ? r + 360.0 : r);
+}
+
+int TurnedAngle(double stored, int degrees) {
+  return static_cast<int>((StepBase(stored) + std::int64_t{degrees} % 360 + 360) % 360);
+}
+
+int TakeWheelDegrees(int& carry, int delta, int degreesPerNotch) {
+  if ((carry > 0 && delta < 0) || (carry < 0 && delta > 0)) carry = 0;
+  const std::int64_t total = std::int64_t{carry} + std::int64_t{delta} * degreesPerNotch;
+  const std::int64_t degrees = total / kWheelNotch;
+  carry = static_cast<int>(total - degrees * kWheelNotch);
+  return Clamp64(degrees);
+}
+
+std::array<IRect, 4> FocusCueGaps(const IRect& client) {
+  std::array<IRect, 4> gaps{};
+  const std::int64_t w = Width(client);
+  const std::int64_t h = Height(client);
+  if (w <= 0 || h <= 0) return gaps;
+  // The disc's outline runs through the inclusive box, and its two-pixel
+  // rim lies within a pixel of it: within kReach of a side it touches the
+  // frame. Half the outline's extent there, along that side:
+  constexpr double kReach = 3.0;
+  auto alongSide = [](double semi, double across) {
+    if (across <= kReach) return semi + 1.0;
+    const double t = (across - kReach) / across;
+    return semi * std::sqrt(1.0 - t * t);
+  };
+  const double a = static_cast<double>(w - 1) / 2.0;
+  const double b = static_cast<double>(h - 1) / 2.0;
+  const double ex = client.left + a;
+  const double ey = client.top + b;
+  // A needle ends within a pixel of its radius from the centre; where that
+  // circle crosses a side, the half-width of the crossing.
+  const IPoint c{HalfSum(client.left, client.right), HalfSum(client.top, client.bottom)};
+  const double reach = static_cast<double>(w / 2 - 3 + 1);
+  auto needleHalf = [reach](double distance) {
+    return distance < reach ? std::sqrt(reach * reach - distance * distance) : 0.0;
+  };
+  constexpr double kMargin = 2.0;
+  auto span = [&](double ringCentre, double ringHalf, double needleCentre, double nHalf) {
+    const double lo = std::min(ringCentre - ringHalf, needleCentre - nHalf) - kMargin;
+    const double hi = std::max(ringCentre + ringHalf, needleCentre + nHalf) + kMargin;
+    return std::pair<int, int>{Clamp64(static_cast<std::int64_t>(std::floor(lo))),
+                               Clamp64(static_cast<std::int64_t>(std::ceil(hi)) + 1)};
+  };
+  const double hx = alongSide(a, b);
+  const double hy = alongSide(b, a);
+  const double cx = c.x;
+  const double cy = c.y;
+  const auto top = span(ex, hx, cx, needleHalf(cy - client.top));
+  const auto bottom = span(ex, hx, cx, needleHalf(client.bottom - 1 - cy));
+  const auto left = span(ey, hy, cy, needleHalf(cx - client.left));
+  const auto right = span(ey, hy, cy, needleHalf(client.right - 1 - cx));
+  auto clampX = [&](int x) { return std::clamp(x, client.left, client.right); };
+  auto clampY = [&](int y) { return std::clamp(y, client.top, client.bottom); };
+  gaps[0] = IRect{clampX(top.first), client.top, clampX(top.second), client.top + 1};
+  gaps[1] = IRect{clampX(bottom.first), client.bottom - 1, clampX(bottom.second), client.bottom};
+  gaps[2] = IRect{client.left, clampY(left.first), client.left + 1, clampY(left.second)};
+  gaps[3] = IRect{client.right - 1, clampY(right.first), client.right, clampY(right.second)};
+  return gaps;
 }

@@ -68,3 +68,24 @@ int DragAngle(const IPoint& point, const IPoint& center);
 // The value of the decimal digits that a text starts with, or none when its
 // first byte is not a digit. Runs past the 32-bit range give 2147483647.
 std::optional<int> TextToAngle(const char* text);
+
+// The whole degree a key or wheel step turns from: where the needle shows,
+// or for a stored angle that shows none (720 and more) that angle less its
+// whole turns.
+int StepBase(double stored);
+
+// The whole-degree angle 0..359 that turning a stored angle by `degrees`
+// gives; counter-clockwise is positive, and steps wrap through 0/359.
+int TurnedAngle(double stored, int degrees);
+
+// Wheel turns (120 a notch, less from a high-resolution wheel) add up in
+// `carry` until they make whole degrees at `degreesPerNotch` a notch; gives
+// those degrees and keeps the rest. A turn the other way starts afresh.
+int TakeWheelDegrees(int& carry, int delta, int degreesPerNotch);
+
+// Where the focus cue, a dotted frame round the client area, must leave
+// gaps so that it touches neither the rim, which meets the frame in the
+// middle of each side, nor a needle, which on a box wider than tall reaches
+// past the top and bottom: the top, bottom, left and right gap, each one
+// pixel deep along its side (empty where there is none).
+std::array<IRect, 4> FocusCueGaps(const IRect& client);

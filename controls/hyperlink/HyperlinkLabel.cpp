@@ -20,6 +20,12 @@ ON_WM_CTLCOLOR_REFLECT()
 ON_WM_SETCURSOR()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+ON_WM_KEYDOWN()
+ON_WM_PAINT()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 CHyperlinkLabel::CHyperlinkLabel()
@@ -252,6 +258,91 @@ void CHyperlinkLabel::LoadHandCursor() {
   // The module's cursor goes with the module: keep a copy of our own.
   if (hHand != NULL) m_hLinkCursor = ::CopyIcon(hHand);
   ::FreeLibrary(hModule);
+}
+
+// ---- Keyboard -------------------------------------------------------------------
+
+// The cue is drawn over a fresh paint of the whole label, so each change of
+// the focus repaints it.
+void CHyperlinkLabel::OnSetFocus(CWnd* pOldWnd) {
+  CStatic::OnSetFocus(pOldWnd);
+  InvalidateRect(NULL, TRUE);
+}
+
+void CHyperlinkLabel::OnKillFocus(CWnd* pNewWnd) {
+  CStatic::OnKillFocus(pNewWnd);
+  InvalidateRect(NULL, TRUE);
+}
+
+// Enter is the dialog's default button unless the focused control asks for
+// it; the label does, as a button would take it.
+LRESULT CHyperlinkLabel::OnGetDlgCode(WPARAM /*wParam*/, LPARAM lParam) {
+  LRESULT code = Default();
+  const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+  if (pMsg != NULL && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
+void CHyperlinkLabel::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  constexpr UINT kRepeat = 0x4000;  // the key was down already: an auto-repeat
+  if ((nChar != VK_RETURN && nChar != VK_SPACE) || (nFlags & kRepeat) != 0) {
+    CStatic::OnKeyDown(nChar, nRepCnt, nFlags);
+    return;
+  }
+  // The notice a click sends, so the key takes the click's whole way.
+  CWnd* pParent = GetParent();
+  if (pParent != NULL) {
+    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(m_hWnd));
+  }
+}
+
+void CHyperlinkLabel::OnPaint() {
+  const bool focused = ::GetFocus() == m_hWnd;
+  // The cue inverts what lies under it: the whole label is painted anew.
+  if (focused) InvalidateRect(NULL, TRUE);
+  Default();
+  if (!focused) return;
+  CRect rect = TextRect();
+  CDC* pDC = GetDC();
+  if (pDC == NULL) return;
+  pDC->DrawFocusRect(&rect);
+  ReleaseDC(pDC);
+}
+
+// A static draws a new text at once, over the cue: a focused label paints
+// again.
+LRESULT CHyperlinkLabel::OnSetText(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  LRESULT result = Default();
+  if (::GetFocus() == m_hWnd) InvalidateRect(NULL, TRUE);
+  return result;
+}
+
+CRect CHyperlinkLabel::TextRect() {
+  CRect client;
+  GetClientRect(client);
+  CString strText;
+  GetWindowText(strText);
+  SIZE extent{0, 0};
+  CDC* pDC = GetDC();
+  if (pDC != NULL) {
+    CFont* pOldFont = m_font.m_hObject != NULL ? pDC->SelectObject(&m_font) : NULL;
+    ::GetTextExtentPoint32A(pDC->m_hDC, strText, strText.GetLength(), &extent);
+    if (pOldFont != NULL) pDC->SelectObject(pOldFont);
+    ReleaseDC(pDC);
+  }
+  // Placed as the static places it; a text wider or taller than the label
+  // is cut at its edges.
+  const DWORD dwStyle = GetStyle();
+  CRect rect(client.left, client.top, client.left + extent.cx, client.top + extent.cy);
+  if (dwStyle & SS_CENTER) {
+    rect.OffsetRect((client.Width() - extent.cx) / 2, 0);
+  } else if (dwStyle & SS_RIGHT) {
+    rect.OffsetRect(client.Width() - extent.cx, 0);
+  }
+  if (dwStyle & SS_CENTERIMAGE) rect.OffsetRect(0, (client.Height() - extent.cy) / 2);
+  rect &= client;
+  return rect;
 }
 
 // ---- Opening the target -------------------------------------------------------

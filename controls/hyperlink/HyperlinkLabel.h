@@ -49,6 +49,14 @@ class CHyperlinkLabel : public CStatic {
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+  // From the keyboard: the focus shows round the text, and Enter or Space
+  // opens the target as a click does.
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnPaint();
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   COLORREF m_crLink;
@@ -73,4 +81,6 @@ class CHyperlinkLabel : public CStatic {
   // The hover state lasts only while the label holds the capture: without
   // it, the state is left (the caller redraws as it needs).
   void LeaveHoverWithoutCapture();
+  // Where the text is drawn in the client area, in the label's font.
+  CRect TextRect();
 };

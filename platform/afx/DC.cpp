@@ -142,6 +142,14 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) {
   ::FillRect(m_hDC, lpRect, pBrush != NULL ? static_cast<HBRUSH>(pBrush->m_hObject) : NULL);
 }
 
+void CDC::DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
+
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) { return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2); }
+
+int CDC::ExcludeClipRect(LPCRECT lpRect) {
+  return lpRect != NULL ? ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom) : ERROR;
+}
+
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
 CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const {

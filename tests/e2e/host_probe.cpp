@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
           break;
         }
         case EventType::Wheel:
-          say("wheel %d %d %d", ev.wheel, ev.x, ev.y);
+          say("wheel %d %d %d mods %u", ev.wheel, ev.x, ev.y, ev.mods);
           break;
         case EventType::KeyDown:
           say("key 0x%02X mods %u repeat %d surface %u", ev.vk, ev.mods, ev.repeat ? 1 : 0, ev.surface);

@@ -318,7 +318,12 @@ void HeadlessHost::drag(int fromX, int fromY, int toX, int toY, int steps, Butto
   release(button);
 }
 
-void HeadlessHost::wheel(int notches) { pointerEvent(EventType::Wheel, Button::Left, notches); }
+void HeadlessHost::wheel(int notches) { pointerEvent(EventType::Wheel, Button::Left, notches * kWheelNotch); }
+
+void HeadlessHost::wheelDelta(int delta, std::uint32_t mods) {
+  buttonMods_ = mods;
+  pointerEvent(EventType::Wheel, Button::Left, delta);
+}
 
 void HeadlessHost::keyDown(int vk, std::uint32_t mods, bool repeat) {
   buttonMods_ = mods;

@@ -1226,7 +1226,10 @@ void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
       break;
     case 4:
     case 5:
-      if (down) pushPointer(EventType::Wheel, surface, e.root_x, e.root_y, Button::Left, e.detail == 4 ? 1 : -1, mods);
+      if (down) {
+        const int delta = e.detail == 4 ? kWheelNotch : -kWheelNotch;
+        pushPointer(EventType::Wheel, surface, e.root_x, e.root_y, Button::Left, delta, mods);
+      }
       break;
     default:
       break;  // sideways scrolling and extra buttons have no event of ours

@@ -54,6 +54,10 @@ class CDC : public CObject {
   COLORREF SetBkColor(COLORREF crColor);
   COLORREF GetBkColor() const;
 
+  // ---- Clipping
+  int ExcludeClipRect(int x1, int y1, int x2, int y2);
+  int ExcludeClipRect(LPCRECT lpRect);
+
   // ---- Lines and shapes
   CPoint MoveTo(int x, int y);
   CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
@@ -70,6 +74,8 @@ class CDC : public CObject {
   COLORREF GetPixel(int x, int y) const;
   COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
   void FillRect(LPCRECT lpRect, CBrush* pBrush);
+  // The dotted frame of the focus, inverted: drawn twice it is gone.
+  void DrawFocusRect(LPCRECT lpRect);
   BOOL DrawIcon(int x, int y, HICON hIcon);
   BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
 

@@ -95,6 +95,34 @@ BOOL callHelpInfo(T* p, Exactly<BOOL (T::*)(HELPINFO*)> fn, MessageArgs& a) {
 }
 
 template <class T>
+BOOL callWnd(T* p, Exactly<void (T::*)(CWnd*)> fn, MessageArgs& a) {
+  (p->*fn)(wndFromHandle(reinterpret_cast<HWND>(a.wParam)));
+  return TRUE;
+}
+
+// A key: its virtual key, the repeat count and the flags of lParam's high word.
+template <class T>
+BOOL callKey(T* p, Exactly<void (T::*)(UINT, UINT, UINT)> fn, MessageArgs& a) {
+  (p->*fn)(static_cast<UINT>(a.wParam), LOWORD(a.lParam), HIWORD(a.lParam));
+  return TRUE;
+}
+
+template <class T>
+BOOL callGetDlgCode(T* p, Exactly<UINT (T::*)()> fn, MessageArgs& a) {
+  a.result = static_cast<LRESULT>((p->*fn)());
+  return TRUE;
+}
+
+// The wheel: the keys held, the signed turn (WHEEL_DELTA a notch) and the
+// pointer in screen coordinates.
+template <class T>
+BOOL callMouseWheel(T* p, Exactly<BOOL (T::*)(UINT, short, CPoint)> fn, MessageArgs& a) {
+  a.result = (p->*fn)(LOWORD(a.wParam), static_cast<short>(HIWORD(a.wParam)),
+                      CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));
+  return TRUE;
+}
+
+template <class T>
 BOOL callMessage(T* p, Exactly<LRESULT (T::*)(WPARAM, LPARAM)> fn, MessageArgs& a) {
   a.result = (p->*fn)(a.wParam, a.lParam);
   return TRUE;
@@ -155,6 +183,11 @@ struct AFX_MSGMAP {
 #define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, callSetCursor, OnSetCursor)  // BOOL (CWnd*, UINT, UINT)
 #define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, callTimer, OnTimer)                        // void (UINT_PTR)
 #define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELP, callHelpInfo, OnHelpInfo)                // BOOL (HELPINFO*)
+#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, callWnd, OnSetFocus)                 // void (CWnd* pOldWnd)
+#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, callWnd, OnKillFocus)              // void (CWnd* pNewWnd)
+#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, callKey, OnKeyDown)                    // void (UINT, UINT, UINT)
+#define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, callGetDlgCode, OnGetDlgCode)    // UINT ()
+#define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, callMouseWheel, OnMouseWheel)    // BOOL (UINT, short, CPoint)
 // HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor): a colour request of a child
 #define ON_WM_CTLCOLOR() AFX_WM_ENTRY(WM_CTLCOLOR, callCtlColor, OnCtlColor)
 // HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's own colour request,

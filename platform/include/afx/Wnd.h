@@ -177,6 +177,11 @@ class CWnd : public CCmdTarget {
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   // F1 or the caption's help button on a top-level window: the ID_HELP
   // command to the application's main window.
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);

@@ -1149,6 +1149,11 @@ DWORD WINAPI GetSysColor(int nIndex);
 HBRUSH WINAPI GetSysColorBrush(int nIndex);
 BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
 int WINAPI GetSystemMetrics(int nIndex);
+// Of the system parameters only the wheel's is kept: uiAction
+// SPI_GETWHEELSCROLLLINES writes a UINT to pvParam.
+#define SPI_GETWHEELSCROLLLINES 0x0068
+#define WHEEL_PAGESCROLL 0xFFFFFFFFU  // a notch scrolls a page, not lines
+BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 BOOL WINAPI MessageBeep(UINT uType);
 
 // ---- Clipboard ----------------------------------------------------------

@@ -127,10 +127,10 @@ class DialoraOnItsOwnServer : public DialoraTest {
                             [&](const Screenshot& s) { return needleAt(needle(s, pair), angle); });
     EXPECT_TRUE(shot) << "the dial did not turn to " << angle;
   }
-  // Tab, Tab: from OK over Cancel to the edit box, which selects its text;
-  // "135" replaces it and the dial follows.
+  // Tab, Tab, Tab: from OK over Cancel and the first dial to the edit box,
+  // which selects its text; "135" replaces it and the dial follows.
   void focusTheEditBoxAndType135() {
-    ASSERT_TRUE(session().keys({"Tab", "Tab"}));
+    ASSERT_TRUE(session().keys({"Tab", "Tab", "Tab"}));
     ASSERT_TRUE(type("135"));
     expectEditDialAt("typed", 135);
   }

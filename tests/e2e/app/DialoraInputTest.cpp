@@ -12,9 +12,10 @@ using namespace std::chrono_literals;
 
 // The caret blinks in a focused box, and screenshots taken in step with it
 // may never see the text alone: these keys move the focus on to a button
-// before the text is looked at. Tab order: OK, Cancel, edit box, combo box.
-constexpr const char* kFromEditToCancel = "shift+Tab";
-constexpr const char* kFromComboToOk = "Tab";
+// before the text is looked at. Tab order: OK, Cancel, dial 1, edit box,
+// dial 2, combo box, dial 3, link.
+const std::vector<std::string> kFromEditToCancel{"shift+Tab", "shift+Tab"};
+const std::vector<std::string> kFromComboToOk{"Tab", "Tab", "Tab"};
 
 struct Step {
   int angle;
@@ -66,7 +67,7 @@ TEST_F(DialoraTest, TypedNumberTurnsTheEditBoxDial) {
   ASSERT_TRUE(session().click(edit.midX(), edit.midY()));
   ASSERT_TRUE(session().keys({"ctrl+a"}));
   ASSERT_TRUE(type("135"));
-  ASSERT_TRUE(session().keys({kFromEditToCancel}));
+  ASSERT_TRUE(session().keys(kFromEditToCancel));
   auto shot = expectShown("typed", pair, 135, "135");
   ASSERT_TRUE(shot);
   expectOthersUntouched(*shot, pair);
@@ -78,7 +79,7 @@ TEST_F(DialoraTest, TypedNumberTurnsTheComboBoxDial) {
   ASSERT_TRUE(session().click(field.left + 8, field.midY()));
   ASSERT_TRUE(session().keys({"ctrl+a"}));
   ASSERT_TRUE(type("270"));
-  ASSERT_TRUE(session().keys({kFromComboToOk}));
+  ASSERT_TRUE(session().keys(kFromComboToOk));
   auto shot = expectShown("typed", pair, 270, "270");
   ASSERT_TRUE(shot);
   expectOthersUntouched(*shot, pair);
@@ -110,9 +111,39 @@ TEST_F(DialoraTest, PickFromTheOpenListTurnsTheComboBoxDial) {
     const TextMatch m = findText(*open, r, item);
     ASSERT_TRUE(m.found) << "list row " << pick.index << ": " << m.why;
     ASSERT_TRUE(session().click(r.left + 10, r.midY()));
-    ASSERT_TRUE(session().keys({kFromComboToOk}));
+    ASSERT_TRUE(session().keys(kFromComboToOk));
     ASSERT_TRUE(expectShown(std::string("picked_") + pick.item, pair, pick.angle, pick.item));
   }
+}
+
+// From the keyboard alone: Tab to the first dial, its keys turn it; the
+// wheel over another dial turns that one while the first keeps the focus.
+// (Angles on the axes and diagonals, which the screen reading finds best.)
+TEST_F(DialoraTest, KeysTurnTheFocusedDialAndTheWheelTheDialUnderThePointer) {
+  const DialPair& first = kDialPairs[0];   // at 225
+  const DialPair& second = kDialPairs[1];  // at 90
+  ASSERT_TRUE(session().keys({"Tab", "Tab"}));
+  ASSERT_TRUE(session().keys({"Prior", "Prior", "Prior"}));
+  ASSERT_TRUE(expectShown("page_up", first, 270, "270"));
+  ASSERT_TRUE(session().keys({"End", "Right"}));
+  ASSERT_TRUE(expectShown("end_right", first, 0, "0"));
+
+  // Three degrees a notch: five up, twenty down.
+  const auto over = pointAt(second.box, 200, DialShape(model().client(second.box)).needle * 0.5);
+  ASSERT_TRUE(session().moveTo(over.x, over.y));
+  for (int notch = 0; notch < 5; ++notch) ASSERT_TRUE(session().click(over.x, over.y, 4));
+  for (int notch = 0; notch < 20; ++notch) ASSERT_TRUE(session().click(over.x, over.y, 5));
+  auto turned = expectShown("wheel", second, 45, "45");
+  ASSERT_TRUE(turned);
+  EXPECT_TRUE(shows(*turned, first, 0, "0")) << "the wheel turned the dial with the focus";
+
+  // The keys still go to the first dial, and Enter is still OK.
+  ASSERT_TRUE(session().keys({"Prior", "Down", "Prior", "Up", "Prior"}));
+  auto keys = expectShown("keys_again", first, 45, "45");
+  ASSERT_TRUE(keys);
+  EXPECT_TRUE(shows(*keys, second, 45, "45"));
+  ASSERT_TRUE(session().keys({"Return"}));
+  expectEndsWithStatusZero();
 }
 
 }  // namespace

@@ -117,6 +117,21 @@ TEST_F(DialoraLinkAndMenu, AClickOnTheLinkHandsItsTargetToTheWebPageHandler) {
   expectEndsWithStatusZero();
 }
 
+// Shift+Tab from OK is the link; Enter there opens it, and the dialog
+// stays up (Enter is not OK while the link has the focus).
+TEST_F(DialoraLinkAndMenu, EnterOnTheFocusedLinkHandsItsTargetToTheWebPageHandler) {
+  desktop->clearRecords();
+  ASSERT_TRUE(linkDrawn(testTag() + ".start"));
+  ASSERT_TRUE(session().keys({"shift+Tab", "Return"}));
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  ASSERT_TRUE(session().screenshot(testTag() + ".focused"));
+  ASSERT_TRUE(session().keys({"space"}));
+  EXPECT_EQ(desktop->nextRecord(), (RecordingDesktop::Args{kTarget}));
+  ASSERT_TRUE(app().running()) << "Enter ended the dialog";
+  ASSERT_TRUE(session().keys({"Escape"}));
+  expectEndsWithStatusZero();
+}
+
 // Whether the program has a library of that name mapped.
 bool mapsLibrary(pid_t pid, const std::string& soname) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");

@@ -110,6 +110,9 @@ TEST_F(AngleBoxEdges, ADialDestroyedInTheMiddleOfADragGivesBackItsDCAndTheCaptur
     // The notices of the press and the move, nothing from the release.
     EXPECT_EQ(noticeIds(), (std::vector<WPARAM>{2000, 2000}));
     EXPECT_EQ(::GetCapture(), nullptr);
+    // The press gave the dial the focus, which went with it.
+    EXPECT_EQ(::GetFocus(), nullptr);
+    ::SetFocus(item(IDCANCEL));
     host().key(VK_ESCAPE);
   });
   EXPECT_EQ(runDialog(), IDCANCEL);

@@ -321,4 +321,41 @@ PointSet DialoraTest::pixelsOfColour(int id, COLORREF colour) const {
   return out;
 }
 
+int DialoraTest::buddyOf(int id) {
+  return id == IDC_BOX_STATIC ? IDC_STATIC_VALUE : id == IDC_BOX_EDIT ? IDC_EDIT_VALUE : IDC_COMBO_VALUE;
+}
+
+PointSet DialoraTest::changedOutside(const Screen& before, const Screen& after, HWND except) const {
+  const RECT r = windowRect(except);
+  PointSet out;
+  for (const Pixel& p : changed(before, after)) {
+    if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) out.insert(p);
+  }
+  return out;
+}
+
+void DialoraTest::expectNeedleMoved(int id, const Screen& before, const Screen& after, int from, int to,
+                                    const std::string& what) const {
+  const PointSet oldLine = needleLine(id, from);
+  const PointSet newLine = needleLine(id, to);
+  PointSet expected;
+  for (const Pixel& p : oldLine) {
+    if (!newLine.count(p)) expected.insert(p);
+  }
+  for (const Pixel& p : newLine) {
+    if (!oldLine.count(p)) expected.insert(p);
+  }
+  const PointSet seen = changedOutside(before, after, item(buddyOf(id)));
+  EXPECT_EQ(seen, expected) << what;
+  // Nothing of the two needles and their hubs is left out either.
+  PointSet allowed = oldLine;
+  allowed.insert(newLine.begin(), newLine.end());
+  const PointSet hub = hubArea(id);
+  allowed.insert(hub.begin(), hub.end());
+  for (const Pixel& p : seen) {
+    EXPECT_TRUE(allowed.count(p)) << what << ": pixel off both needles at " << p.x << ", " << p.y;
+    EXPECT_EQ(after.at(p.x, p.y), before.at(p.x, p.y) ^ kWhite) << what << ": not an XOR of white";
+  }
+}
+
 }  // namespace dialora_test

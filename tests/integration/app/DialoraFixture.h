@@ -127,6 +127,18 @@ class DialoraTest : public dlr::test::HeadlessTest {
   // `colour`.
   PointSet pixelsOfColour(int id, COLORREF colour) const;
 
+  // ---- One step of a dial --------------------------------------------------
+  // The control that shows a dial's angle.
+  static int buddyOf(int id);
+  // The screen points whose pixel changed, leaving out a window (the buddy,
+  // whose text changes with the angle).
+  PointSet changedOutside(const Screen& before, const Screen& after, HWND except) const;
+  // Checks that a step turned the needle from `from` to `to` and did
+  // nothing else to the screen outside the buddy: the two lines' pixels
+  // that are not shared are inverted, the hub is erased and drawn alike.
+  void expectNeedleMoved(int id, const Screen& before, const Screen& after, int from, int to,
+                         const std::string& what) const;
+
   // Called with every message that reaches the dialog's procedure, before
   // the dialog handles it.
   std::function<void(UINT, WPARAM, LPARAM)> onDialogMessage;

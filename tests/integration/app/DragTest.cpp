@@ -17,9 +17,6 @@ namespace {
 
 class Drag : public DialoraTest {
  protected:
-  static int buddyOf(int id) {
-    return id == IDC_BOX_STATIC ? IDC_STATIC_VALUE : id == IDC_BOX_EDIT ? IDC_EDIT_VALUE : IDC_COMBO_VALUE;
-  }
   void moveTo(POINT p) { host().moveTo(p.x, p.y); }
   void pressAt(POINT p) {
     moveTo(p);
@@ -28,41 +25,6 @@ class Drag : public DialoraTest {
   void repaint(int id) {
     ::InvalidateRect(item(id), nullptr, FALSE);
     ::UpdateWindow(item(id));
-  }
-  // The screen points whose pixel changed, leaving out a window (the buddy,
-  // whose text changes with the angle).
-  PointSet changedOutside(const Screen& before, const Screen& after, HWND except) const {
-    const RECT r = windowRect(except);
-    PointSet out;
-    for (const Pixel& p : changed(before, after)) {
-      if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) out.insert(p);
-    }
-    return out;
-  }
-  // Checks that a drag step turned the needle from `from` to `to` and did
-  // nothing else to the screen outside the buddy: the two lines' pixels
-  // that are not shared are inverted, the hub is erased and drawn alike.
-  void expectNeedleMoved(int id, const Screen& before, const Screen& after, int from, int to, const std::string& what) {
-    const PointSet oldLine = needleLine(id, from);
-    const PointSet newLine = needleLine(id, to);
-    PointSet expected;
-    for (const Pixel& p : oldLine) {
-      if (!newLine.count(p)) expected.insert(p);
-    }
-    for (const Pixel& p : newLine) {
-      if (!oldLine.count(p)) expected.insert(p);
-    }
-    const PointSet seen = changedOutside(before, after, item(buddyOf(id)));
-    EXPECT_EQ(seen, expected) << what;
-    // Nothing of the two needles and their hubs is left out either.
-    PointSet allowed = oldLine;
-    allowed.insert(newLine.begin(), newLine.end());
-    const PointSet hub = hubArea(id);
-    allowed.insert(hub.begin(), hub.end());
-    for (const Pixel& p : seen) {
-      EXPECT_TRUE(allowed.count(p)) << what << ": pixel off both needles at " << p.x << ", " << p.y;
-      EXPECT_EQ(after.at(p.x, p.y), before.at(p.x, p.y) ^ kWhite) << what << ": not an XOR of white";
-    }
   }
   // The angle a drag to a screen point stores.
   int angleAt(int id, POINT p) const {
@@ -195,6 +157,9 @@ TEST_F(Drag, EachStepChangesOnlyTheOldAndTheNewNeedle) {
       *before = now;
       *angle = to;
     };
+    // The press gives the dial the focus, which shows; with the focus
+    // there already, the press changes only the needle.
+    step([=, this] { ::SetFocus(item(id)); });
     step([=, this] {
       *before = screen();
       *angle = static_cast<int>(box(id)->GetAngle());

@@ -135,5 +135,58 @@ TEST_F(MainDialogLink, HoverChangesItsColourAndShowsTheTargetInATip) {
   EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
+// Focused, the label shows a dotted frame round its text (the whole label,
+// which is fitted to it), hovering or not; it goes with the focus.
+TEST_F(MainDialogLink, TheFocusShowsAsADottedFrameRoundTheText) {
+  Screen unfocused;
+  Screen focused;
+  auto labelPixels = [&](const Screen& a, const Screen& b) {
+    const RECT w = windowRect(item(IDC_LINK_UPDATES));
+    PointSet out;
+    for (const Pixel& p : changed(a, b)) {
+      if (p.x >= w.left && p.x < w.right && p.y >= w.top && p.y < w.bottom) out.insert(p);
+    }
+    return out;
+  };
+  step([&] {
+    unfocused = screen();
+    ::SetFocus(item(IDC_LINK_UPDATES));
+  });
+  step([&] {
+    focused = screen();
+    const RECT c = clientRect(item(IDC_LINK_UPDATES));
+    const PointSet cue = labelPixels(unfocused, focused);
+    for (const Pixel& p : cue) {
+      POINT local{p.x, p.y};
+      ::ScreenToClient(item(IDC_LINK_UPDATES), &local);
+      const bool across = local.y == 0 || local.y == c.bottom - 1;
+      EXPECT_TRUE(across || local.x == 0 || local.x == c.right - 1) << "inside at " << local.x << ", " << local.y;
+      const Pixel next = across ? Pixel{p.y, p.x + 1} : Pixel{p.y + 1, p.x};
+      EXPECT_FALSE(cue.count(next)) << "not dotted at " << local.x << ", " << local.y;
+    }
+    // Every other pixel of the whole frame.
+    EXPECT_GE(static_cast<int>(cue.size()), c.right + c.bottom - 4);
+    const RECT w = windowRect(item(IDC_LINK_UPDATES));
+    EXPECT_TRUE(host().savePng("link_focused.png",
+                               dlr::host::Rect{w.left - 6, w.top - 6, w.right - w.left + 12, w.bottom - w.top + 12}));
+    const POINT p = middleOf(item(IDC_LINK_UPDATES));
+    host().moveTo(p.x, p.y);
+  });
+  step([&] {
+    EXPECT_GT(pixelsOf(kHover), 50);
+    // The top row is blank in both colours: the cue's dots are still there.
+    const RECT w = windowRect(item(IDC_LINK_UPDATES));
+    for (int x = w.left; x < w.right; ++x) EXPECT_EQ(pixel(x, w.top), focused.at(x, w.top)) << "at " << x - w.left;
+    const RECT r = windowRect(item(IDC_LINK_UPDATES));
+    host().moveTo(r.left + 10, r.top - 30);
+    ::SetFocus(item(IDOK));
+  });
+  step([&] {
+    EXPECT_TRUE(labelPixels(unfocused, screen()).empty()) << "the cue went with the focus";
+    ::PostMessageA(dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
 }  // namespace
 }  // namespace dialora_test

@@ -326,6 +326,29 @@ TEST_F(EditBox, LongAndOddTextKeepsWorking) {
   EXPECT_EQ(textOf(edit), "z");
 }
 
+// One line has nothing to scroll, but the wheel over it stays with it: the
+// parent never sees it, whether the box has the focus or not.
+TEST_F(EditBox, KeepsTheWheelFromItsParent) {
+  HWND edit = makeEdit();
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextA(edit, "45");
+  SetFocus(parent);
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    if (focused) SetFocus(edit);
+    pump();
+    rec.clear();
+    const POINT p = onScreen(edit, 10, 10);
+    host().moveTo(p.x, p.y);
+    host().wheel(1);
+    host().wheel(-2);
+    pump();
+    EXPECT_EQ(rec.count(WM_MOUSEWHEEL), 0);
+    EXPECT_TRUE(notices(edit).empty());
+    EXPECT_EQ(textOf(edit), "45");
+  }
+}
+
 TEST_F(EditBox, LooksSunkenWhiteAndShowsTheSelection) {
   HWND edit = makeEdit(WS_BORDER | ES_AUTOHSCROLL, 120, "select me");
   EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);

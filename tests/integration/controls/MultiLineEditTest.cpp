@@ -104,7 +104,12 @@ TEST_F(Notes, ScrollBarArrowsPagesThumbWheelAndKeys) {
          host().drag(from.x, from.y, to.x, to.y);
        },
        40 - page},
-      {"wheel, one notch away", [&] { host().wheel(1); }, 40 - page - 3},
+      {"wheel over the text, one notch away", [&] {
+         const POINT p = onScreen(notes, client.right / 2, client.bottom / 2);
+         host().moveTo(p.x, p.y);
+         host().wheel(1);
+       },
+       40 - page - 3},
       {"Ctrl+Home", [&] {
          SetFocus(notes);
          host().key(VK_HOME, host::kModCtrl);

@@ -309,20 +309,70 @@ TEST_F(Input, APopupStaysAboveItsOwnerAndIsNotActivated) {
   EXPECT_EQ(host().surfaceAt(200, 200), host().zOrder().front());
 }
 
-TEST_F(Input, WheelGoesToTheFocusWindowInScreenCoordinates) {
-  HWND child = rec.create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);
-  SetFocus(child);
-  pump();
-  rec.clear();
-  host().moveTo(300, 250);
-  host().wheel(-2);
-  pump();
-  const RecordedMessage* wheel = rec.last(WM_MOUSEWHEEL, child);
-  ASSERT_NE(wheel, nullptr);
-  EXPECT_EQ(static_cast<short>(HIWORD(wheel->wParam)), -240);
-  EXPECT_EQ(wheel->lParam, MAKELPARAM(300, 250));
-  // Unhandled, it goes on to the parent.
-  EXPECT_EQ(rec.count(WM_MOUSEWHEEL, top), 1);
+// The wheel goes to the window under the pointer (or the capture), not to
+// the focus; each window that does not take it hands it to its parent.
+TEST_F(Input, WheelGoesToTheWindowUnderThePointerAndOnToItsParents) {
+  enum Receiver { kUnder, kFocus, kTop, kNobody };
+  struct Case {
+    const char* name;
+    POINT screen;
+    DWORD underStyle;
+    bool focusHoldsCapture;
+    Receiver first;
+  } cases[] = {
+      {"under the pointer, the focus elsewhere", {130, 130}, 0, false, kUnder},
+      {"the capture wins over the pointer", {130, 130}, 0, true, kFocus},
+      {"a disabled window: its parent", {130, 130}, WS_DISABLED, false, kTop},
+      {"over the parent itself", {300, 250}, 0, false, kTop},
+      {"outside every window", {20, 20}, 0, false, kNobody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRecorder inner;
+    HWND under = inner.create(WS_CHILD | WS_VISIBLE | c.underStyle, 10, 10, 50, 50, top);
+    HWND focus = inner.create(WS_CHILD | WS_VISIBLE, 100, 10, 50, 50, top);
+    SetFocus(focus);
+    if (c.focusHoldsCapture) SetCapture(focus);
+    pump();
+    rec.clear();
+    inner.clear();
+    host().moveTo(c.screen.x, c.screen.y);
+    host().wheelDelta(-40, dlr::host::kModShift);
+    pump();
+    const HWND receivers[] = {under, focus, top};
+    const int total = inner.count(WM_MOUSEWHEEL) + rec.count(WM_MOUSEWHEEL);
+    if (c.first == kNobody) {
+      EXPECT_EQ(total, 0);
+    } else {
+      const HWND first = receivers[c.first];
+      const RecordedMessage* wheel = c.first == kTop ? rec.last(WM_MOUSEWHEEL, top) : inner.last(WM_MOUSEWHEEL, first);
+      ASSERT_NE(wheel, nullptr);
+      // A high-resolution part of a notch arrives as it is, with the keys
+      // held and the pointer in screen coordinates.
+      EXPECT_EQ(static_cast<short>(HIWORD(wheel->wParam)), -40);
+      EXPECT_EQ(LOWORD(wheel->wParam), MK_SHIFT);
+      EXPECT_EQ(wheel->lParam, MAKELPARAM(c.screen.x, c.screen.y));
+      // Unhandled, it goes on to the parent once: two messages below the
+      // top, one at the top.
+      EXPECT_EQ(rec.count(WM_MOUSEWHEEL, top), 1);
+      EXPECT_EQ(total, c.first == kTop ? 1 : 2);
+    }
+    if (c.focusHoldsCapture) ReleaseCapture();
+    host().keyUp(VK_SHIFT);
+    DestroyWindow(under);
+    DestroyWindow(focus);
+    pump();
+  }
+}
+
+TEST_F(Input, ANotchOfTheWheelScrollsThreeLines) {
+  UINT lines = 0;
+  EXPECT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 3U);
+  // Nowhere to write, or a parameter the system does not keep.
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+  EXPECT_FALSE(SystemParametersInfoA(0x0069, 0, &lines, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(Input, KeyAndButtonStateIsKept) {

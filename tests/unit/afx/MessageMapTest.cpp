@@ -46,6 +46,9 @@ class CDerivedTarget : public CBaseTarget {
   UINT sysCommand = 0;
   LPARAM sysParam = 0;
   UINT_PTR timer = 0;
+  std::vector<UINT> key;  // character, repeat count, flags
+  short wheel = 0;
+  UINT dlgCode = DLGC_WANTARROWS;
   HCURSOR dragIcon = reinterpret_cast<HCURSOR>(0x1234);
   HBRUSH brush = nullptr;
   UINT ctlColor = 99;
@@ -77,6 +80,14 @@ class CDerivedTarget : public CBaseTarget {
   }
   afx_msg HCURSOR OnQueryDragIcon() { return dragIcon; }
   afx_msg void OnTimer(UINT_PTR nIDEvent) { timer = nIDEvent; }
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { key = {nChar, nRepCnt, nFlags}; }
+  afx_msg UINT OnGetDlgCode() { return dlgCode; }
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    flags = nFlags;
+    wheel = zDelta;
+    point = pt;
+    return TRUE;
+  }
   afx_msg void OnEditChange() { calls.push_back("edit 200 change"); }
   afx_msg void OnRange() { calls.push_back("range"); }
   afx_msg void OnReflectedSelChange() { calls.push_back("reflected selchange"); }
@@ -96,6 +107,9 @@ BEGIN_MESSAGE_MAP(CDerivedTarget, CBaseTarget)
   ON_WM_SYSCOMMAND()
   ON_WM_QUERYDRAGICON()
   ON_WM_TIMER()
+  ON_WM_KEYDOWN()
+  ON_WM_GETDLGCODE()
+  ON_WM_MOUSEWHEEL()
   ON_CONTROL(EN_CHANGE, 200, OnEditChange)
   {WM_COMMAND, CN_COMMAND, 300, 309, AFX_MSG_THUNK(callVoid, OnRange)},
   ON_CONTROL_REFLECT(CBN_SELCHANGE, OnReflectedSelChange)
@@ -156,6 +170,18 @@ TEST(MessageMap, DecodesHandlerArguments) {
   EXPECT_EQ(result, reinterpret_cast<LRESULT>(t.dragIcon));
   EXPECT_TRUE(dispatch(t, WM_TIMER, 77));
   EXPECT_EQ(t.timer, 77u);
+  // A key's lParam: repeat count below, scan code and flags above.
+  EXPECT_TRUE(dispatch(t, WM_KEYDOWN, VK_PRIOR, 0x41490003));
+  EXPECT_EQ(t.key, (std::vector<UINT>{VK_PRIOR, 3, 0x4149}));
+  EXPECT_TRUE(dispatch(t, WM_GETDLGCODE, 0, 0, &result));
+  EXPECT_EQ(result, DLGC_WANTARROWS);
+  // The wheel's turn is signed, its point on the screen and may be negative.
+  EXPECT_TRUE(
+      dispatch(t, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-40)), MAKELPARAM(-20, 700), &result));
+  EXPECT_EQ(result, TRUE);
+  EXPECT_EQ(t.wheel, -40);
+  EXPECT_EQ(t.flags, static_cast<UINT>(MK_CONTROL));
+  EXPECT_EQ(t.point, CPoint(-20, 700));
 }
 
 TEST(MessageMap, CommandsMatchCodeAndIdRange) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -234,6 +235,95 @@ TEST(TextToAngle, LeadingDigitsGiveTheValue) {
   };
   for (const Case& c : cases) EXPECT_EQ(TextToAngle(c.text.c_str()), c.value) << "\"" << c.text << "\"";
   EXPECT_FALSE(TextToAngle(nullptr).has_value());
+}
+
+TEST(TurnedAngle, StepsFromTheNeedleAndWrapThroughZero) {
+  struct Case {
+    double stored;
+    int degrees;
+    int angle;
+  } cases[] = {
+      {90, 1, 91},
+      {90, -1, 89},
+      {0, -1, 359},
+      {359, 1, 0},
+      {350, 15, 5},
+      {5, -15, 350},
+      {45.7, 1, 46},   // from the needle's whole degree
+      {359.95, 1, 1},  // whose needle shows 0
+      {400, 1, 41},    // shown at 40
+      {720, 1, 1},
+      {1000, -1, 279},  // no needle: whole turns off
+      {90, 360, 90},
+      {90, -725, 85},
+      {0, INT_MIN, 232},
+      {0, INT_MAX, 127},
+      {1e300, 1, static_cast<int>(std::fmod(1e300, 360.0)) + 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TurnedAngle(c.stored, c.degrees), c.angle) << c.stored << " by " << c.degrees;
+  }
+  EXPECT_EQ(StepBase(std::nan("")), 0);
+}
+
+TEST(TakeWheelDegrees, PartsOfANotchAddUpAndATurnBackStartsAfresh) {
+  struct Turn {
+    int delta;
+    int degrees;
+    int carry;
+  };
+  struct Case {
+    const char* what;
+    int perNotch;
+    std::vector<Turn> turns;
+  } cases[] = {
+      {"whole notches", 3, {{120, 3, 0}, {-120, -3, 0}, {360, 9, 0}}},
+      {"thirds of a notch", 3, {{40, 1, 0}, {40, 1, 0}, {40, 1, 0}}},
+      {"quarters", 3, {{30, 0, 90}, {30, 1, 60}, {30, 1, 30}, {30, 1, 0}}},
+      {"a turn back drops the rest", 3, {{30, 0, 90}, {-30, 0, -90}, {-30, -1, -60}, {10, 0, 30}}},
+      {"a page a notch", 15, {{8, 1, 0}, {-4, 0, -60}}},
+      {"no scrolling at all", 0, {{120, 0, 0}, {-32768, 0, 0}}},
+      {"the largest turns", 360, {{32767, 98301, 0}, {-32768, -98304, 0}}},
+  };
+  for (const Case& c : cases) {
+    int carry = 0;
+    for (std::size_t i = 0; i < c.turns.size(); ++i) {
+      const Turn& t = c.turns[i];
+      EXPECT_EQ(TakeWheelDegrees(carry, t.delta, c.perNotch), t.degrees) << c.what << ", turn " << i;
+      EXPECT_EQ(carry, t.carry) << c.what << ", turn " << i;
+    }
+  }
+}
+
+// The gaps lie on the frame, inside the client area, round the middle of
+// each side; a box too small for a cue has it all gaps.
+TEST(FocusCueGaps, LieOnTheFrameRoundTheMiddleOfEachSide) {
+  const IRect clients[] = {{0, 0, 127, 146}, {0, 0, 110, 110}, {0, 0, 150, 70}, {5, 7, 65, 147}, {0, 0, 6, 6}};
+  for (const IRect& c : clients) {
+    const auto gaps = FocusCueGaps(c);
+    const std::string what = std::to_string(c.right - c.left) + "x" + std::to_string(c.bottom - c.top);
+    EXPECT_EQ(gaps[0].top, c.top) << what;
+    EXPECT_EQ(gaps[0].bottom, c.top + 1) << what;
+    EXPECT_EQ(gaps[1].top, c.bottom - 1) << what;
+    EXPECT_EQ(gaps[2].right, c.left + 1) << what;
+    EXPECT_EQ(gaps[3].left, c.right - 1) << what;
+    for (const IRect& g : gaps) {
+      EXPECT_GE(g.left, c.left) << what;
+      EXPECT_LE(g.right, c.right) << what;
+      EXPECT_GE(g.top, c.top) << what;
+      EXPECT_LE(g.bottom, c.bottom) << what;
+      EXPECT_LT(g.left, g.right) << what;
+      EXPECT_LT(g.top, g.bottom) << what;
+    }
+    // Centred on the side's middle, within a pixel.
+    EXPECT_NEAR(gaps[0].left + gaps[0].right, c.left + c.right, 2) << what;
+    EXPECT_NEAR(gaps[2].top + gaps[2].bottom, c.top + c.bottom, 2) << what;
+  }
+  // The tiny box: nothing of its frame is left to dot.
+  const auto tiny = FocusCueGaps(IRect{0, 0, 6, 6});
+  EXPECT_EQ(tiny[0].left, 0);
+  EXPECT_EQ(tiny[0].right, 6);
+  for (const IRect& g : FocusCueGaps(IRect{0, 0, 0, 0})) EXPECT_TRUE(g.left == g.right && g.top == g.bottom);
 }
 
 }  // namespace

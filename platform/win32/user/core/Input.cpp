@@ -94,11 +94,17 @@ void clickOnDisabled(UserState& us, HWND disabledTop) {
   MessageBeep(0);
 }
 
-// The wheel turns for the focus, else the active window.
+// The wheel turns for the window holding the capture, else for the one
+// under the pointer, wherever the focus is (as the system routes it by
+// default since Windows 10); DefWindowProc hands it on to the parents.
 void wheelEvent(UserState& us, const host::Event& e, POINT pt) {
-  const HWND target = us.window(us.input.focus) ? us.input.focus : us.input.active;
+  HWND target = us.window(us.input.capture) ? us.input.capture : nullptr;
+  if (!target) {
+    int hit = HTCLIENT;
+    target = windowAtPoint(us, pt, hit, nullptr);
+  }
   if (!us.window(target)) return;
-  const int delta = std::clamp(e.wheel, -273, 273) * WHEEL_DELTA;
+  const auto delta = static_cast<short>(std::clamp(e.wheel, -32768, 32767));
   postInput(us, target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(us), static_cast<WORD>(delta)), pointParam(pt));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dlr/System.h"
+#include <win32/kernel.h>
 #include <win32/user.h>
 
 namespace dlr::user {
@@ -88,4 +89,14 @@ int WINAPI GetSystemMetrics(int nIndex) {
   dlr::host::Host& host = system->host();
   const dlr::host::Size screen = host.screenSize();
   return dlr::user::systemMetric(nIndex, host.dpi(), screen.w, screen.h);
+}
+
+BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT /*uiParam*/, PVOID pvParam, UINT /*fWinIni*/) {
+  if (uiAction != SPI_GETWHEELSCROLLLINES || !pvParam) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The lines (and, for a dial, the degrees) one notch of the wheel scrolls.
+  *static_cast<UINT*>(pvParam) = 3;
+  return TRUE;
 }

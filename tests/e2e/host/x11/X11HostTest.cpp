@@ -375,14 +375,23 @@ TEST_F(X11HostProbe, CapturedPointerIsReportedOutsideTheSurface) {
   quitWithEscape();
 }
 
-TEST_F(X11HostProbe, WheelNotchesArriveAtThePointer) {
+TEST_F(X11HostProbe, WheelNotchesArriveAtThePointerWithTheModifiers) {
   ASSERT_NO_FATAL_FAILURE(startProbe());
   const Point p = at(40, 40);
-  const std::string where = " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  const std::string where = " " + std::to_string(p.x) + " " + std::to_string(p.y);
   ASSERT_TRUE(session_->click(p.x, p.y, 4));
-  expectOutput("wheel 1" + where);
+  expectOutput("wheel 120" + where + " mods 0\n");
   ASSERT_TRUE(session_->click(p.x, p.y, 5));
-  expectOutput("wheel -1" + where);
+  expectOutput("wheel -120" + where + " mods 0\n");
+  // Sideways scrolling (buttons 6 and 7) is no wheel turn; Shift comes along.
+  ASSERT_TRUE(session_->click(p.x, p.y, 6));
+  ASSERT_TRUE(session_->click(p.x, p.y, 7));
+  ASSERT_TRUE(session_->xdotool({"keydown", "shift", "click", "4", "keyup", "shift"}));
+  expectOutput("wheel 120" + where + " mods 1\n");
+  const std::string out = probe_->output();
+  std::size_t wheels = 0;
+  for (std::size_t i = out.find("wheel "); i != std::string::npos; i = out.find("wheel ", i + 1)) ++wheels;
+  EXPECT_EQ(wheels, 3U) << out;
   quitWithEscape();
 }
 

@@ -132,5 +132,40 @@ TEST_F(LinkWithoutBrowser, AfterTheWarningTheLinkShowsItsColourAndHoversAgain) {
   EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
+// Enter or Space on the focused link fails as a click does: the beep and
+// the warning box, which Space's release does not close; once it is closed
+// the focus is back on the link, in its own colour.
+TEST_F(LinkWithoutBrowser, EnterOrSpaceOnTheFocusedLinkWarnsAsAClickDoes) {
+  int beeps = 0;
+  for (int vk : {VK_RETURN, VK_SPACE}) {
+    const std::string what = vk == VK_RETURN ? "Enter" : "Space";
+    step([&, vk] {
+      ::SetFocus(link());
+      beeps = host().beepCount();
+      host().key(vk);
+    });
+    step([&, what] {
+      HWND box = ::GetActiveWindow();
+      ASSERT_NE(box, dialog()) << what << ": no warning box";
+      EXPECT_EQ(host().beepCount(), beeps + 1) << what;
+      std::vector<std::string> texts;
+      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) texts.push_back(textOf(c));
+      EXPECT_NE(std::find(texts.begin(), texts.end(),
+                          "Unable to open hyperlink:\n\n"
+                          "There is no application associated\nwith the given filename extension."),
+                texts.end())
+          << what;
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    step([&, what] {
+      EXPECT_EQ(::GetActiveWindow(), dialog()) << what << ": the box is closed";
+      EXPECT_EQ(::GetFocus(), link()) << what;
+      expectConsistent(what + ": box closed");
+    });
+  }
+  step([&] { host().key(VK_ESCAPE); });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
 }  // namespace
 }  // namespace dialora_test

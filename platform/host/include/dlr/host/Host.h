@@ -67,13 +67,17 @@ enum class EventType {
 
 enum class Button { Left = 1, Middle = 2, Right = 3 };
 
+// One notch of a wheel, in the units of Event::wheel; a high-resolution
+// wheel reports parts of it.
+constexpr int kWheelNotch = 120;
+
 struct Event {
   EventType type = EventType::PointerMove;
   SurfaceId surface = kNoSurface;
   int x = 0;  // screen coordinates, for pointer events
   int y = 0;
   Button button = Button::Left;
-  int wheel = 0;  // positive away from the user, in notches
+  int wheel = 0;  // positive away from the user, in 1/kWheelNotch of a notch
   int width = 0;  // for Resized
   int height = 0;
   int vk = 0;

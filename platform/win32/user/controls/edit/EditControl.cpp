@@ -1024,7 +1024,8 @@ LRESULT EditControl::onTimer(WPARAM wParam, LPARAM lParam) {
 LRESULT EditControl::onMouseWheel(WPARAM wParam, LPARAM lParam) {
   // A combo box's field lets its box scroll the list or the selection.
   if (forwardToCombo(WM_MOUSEWHEEL, wParam, lParam)) return 0;
-  if (!multiLine()) return DefWindowProcA(hwnd_, WM_MOUSEWHEEL, wParam, lParam);
+  // A single line has nothing to scroll, yet keeps the wheel from its parent.
+  if (!multiLine()) return 0;
   int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
   setTopLine(topLine_ - notches * kWheelLines, true);
   return 0;

@@ -102,7 +102,11 @@ class HeadlessHost final : public Host {
   // Press at `from`, `steps` moves along the straight line, the last one at
   // `to`, then release there.
   void drag(int fromX, int fromY, int toX, int toY, int steps = 8, Button button = Button::Left);
+  // Whole notches at the pointer, with the modifiers of the last key event.
   void wheel(int notches);
+  // A wheel's turn of `delta` (kWheelNotch a notch; a high-resolution wheel
+  // sends less) with the modifiers held, which later pointer events keep.
+  void wheelDelta(int delta, std::uint32_t mods = 0);
   void keyDown(int vk, std::uint32_t mods = 0, bool repeat = false);
   void keyUp(int vk, std::uint32_t mods = 0);
   void key(int vk, std::uint32_t mods = 0);
