@@ -27,6 +27,8 @@ set(metainfo ${CMAKE_BINARY_DIR}/desktop/${DIALORA_APP_ID}.metainfo.xml)
 configure_file(${desktop_dir}/${DIALORA_APP_ID}.metainfo.xml.in ${metainfo} @ONLY)
 
 install(TARGETS dialora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The accessibility bridge, which the program loads from its prefix's lib/dialora.
+install(TARGETS dialora_atk LIBRARY DESTINATION lib/dialora)
 # Built by platform/win32/kernel/windir beside the build's executables.
 install(FILES ${CMAKE_BINARY_DIR}/windows/winhlp32.exe DESTINATION ${CMAKE_INSTALL_DATADIR}/dialora/windows)
 install(FILES ${desktop_dir}/${DIALORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -61,6 +63,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (without it the link's warning says a library is missing), libcanberra
 # plays the warning sound (without it the X bell rings).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0")
+# at-spi2-core runs the accessibility bus through which screen readers
+# reach the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, at-spi2-core")
 set(CPACK_GENERATOR DEB)
 include(CPack)

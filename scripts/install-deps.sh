@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox time
   desktop-file-utils appstream file
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus-daemon python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "anglebox/AngleBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "anglebox/AngleMath.h"
@@ -20,6 +22,8 @@ BEGIN_MESSAGE_MAP(CAngleBox, CWnd)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDOWN()
   ON_WM_PAINT()
+  ON_MESSAGE(WM_GETACCINFO, OnGetAccInfo)
+  ON_MESSAGE(WM_SETACCVALUE, OnSetAccValue)
 END_MESSAGE_MAP()
 
 CAngleBox::CAngleBox()
@@ -52,6 +56,7 @@ void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
   // paint after enabling shows the stored angle.
   if (!bRedraw || !IsWindowEnabled()) {
     m_dAngle = *value;
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
     return;
   }
   CDC* pDC = GetDC();
@@ -61,6 +66,7 @@ void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
     DrawNeedle(pDC);
     ReleaseDC(pDC);
   }
+  ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 LPSTR CAngleBox::GetAngleText(LPSTR pszBuffer) const {
@@ -150,10 +156,35 @@ void CAngleBox::OnMouseMove(UINT nFlags, CPoint point) {
     if (bDraw) DrawNeedle(&m_dcDrag);
     m_dAngle = DragAngle(IPoint{point.x, point.y}, IPoint{m_ptCenter.x, m_ptCenter.y});
     if (bDraw) DrawNeedle(&m_dcDrag);
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
     UpdateBuddy();
     PostAngleChanged(this);
   }
   Default();
+}
+
+LRESULT CAngleBox::OnGetAccInfo(WPARAM /*wParam*/, LPARAM lParam) {
+  auto* pInfo = reinterpret_cast<ACCINFO*>(lParam);
+  if (pInfo == NULL || pInfo->cbSize < sizeof(ACCINFO)) return FALSE;
+  pInfo->role = ACCROLE_DIAL;
+  pInfo->value = m_dAngle;
+  pInfo->minValue = 0;
+  pInfo->maxValue = 359;
+  pInfo->step = 1;
+  pInfo->hwndDescribedBy = m_pBuddy != NULL ? m_pBuddy->GetSafeHwnd() : NULL;
+  return TRUE;
+}
+
+LRESULT CAngleBox::OnSetAccValue(WPARAM /*wParam*/, LPARAM lParam) {
+  const auto* pValue = reinterpret_cast<const double*>(lParam);
+  if (pValue == NULL || !std::isfinite(*pValue) || !IsWindowEnabled()) return FALSE;
+  // Whole degrees in the dial's range, as a drag stores them; then the
+  // buddy and the notice, as after any step.
+  const double dAngle = std::floor(std::clamp(*pValue, 0.0, 359.0));
+  SetAngle(dAngle, TRUE);
+  UpdateBuddy();
+  PostAngleChanged(this);
+  return TRUE;
 }
 
 void CAngleBox::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -36,6 +36,10 @@ class CAngleBox : public CWnd {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnPaint();
+  // What an assistive technology reads of the dial, and its setting of the
+  // angle, taken as one step of the user's.
+  afx_msg LRESULT OnGetAccInfo(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetAccValue(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

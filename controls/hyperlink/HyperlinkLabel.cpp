@@ -20,6 +20,7 @@ ON_WM_CTLCOLOR_REFLECT()
 ON_WM_SETCURSOR()
 ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
+ON_MESSAGE(WM_GETACCINFO, OnGetAccInfo)
 END_MESSAGE_MAP()
 
 CHyperlinkLabel::CHyperlinkLabel()
@@ -255,6 +256,19 @@ void CHyperlinkLabel::LoadHandCursor() {
 }
 
 // ---- Opening the target -------------------------------------------------------
+
+LRESULT CHyperlinkLabel::OnGetAccInfo(WPARAM /*wParam*/, LPARAM lParam) {
+  auto* pInfo = reinterpret_cast<ACCINFO*>(lParam);
+  if (pInfo == NULL || pInfo->cbSize < sizeof(ACCINFO)) return FALSE;
+  pInfo->role = ACCROLE_LINK;
+  if (pInfo->pszTarget != NULL && pInfo->cchTarget > 0) {
+    // The target a click opens: without one set, the label's text.
+    CString strTarget = GetUrl();
+    if (strTarget.IsEmpty()) GetWindowText(strTarget);
+    lstrcpynA(pInfo->pszTarget, strTarget, pInfo->cchTarget);
+  }
+  return TRUE;
+}
 
 void CHyperlinkLabel::OnClicked() {
   HINSTANCE result = OpenUrl(m_strUrl, SW_SHOW);

@@ -49,6 +49,8 @@ class CHyperlinkLabel : public CStatic {
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+  // Tells an assistive technology that this is a link, and its target.
+  afx_msg LRESULT OnGetAccInfo(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   COLORREF m_crLink;

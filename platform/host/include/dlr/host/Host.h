@@ -2,6 +2,8 @@
 // a host only shows surfaces and reports raw input in screen coordinates.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -109,6 +111,13 @@ class Host {
   // Returns false when nothing can ever arrive (a headless host with no
   // script left), so a modal loop can end instead of hanging.
   virtual bool waitEvent(std::int64_t timeoutMs) = 0;
+  // As waitEvent, and also ends when one of `fds` (another library's
+  // descriptors, served by the same loop) is ready, with revents set. This
+  // default only looks at them before the wait.
+  virtual bool waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
+    if (!fds.empty() && ::poll(fds.data(), fds.size(), 0) > 0) return true;
+    return waitEvent(timeoutMs);
+  }
   // Milliseconds on the host's clock (virtual on the headless host).
   virtual std::int64_t nowMs() = 0;
 
@@ -126,6 +135,11 @@ class Host {
   virtual void setClipboardText(const std::string& utf8) = 0;
 
   virtual void beep() = 0;
+
+  // Whether the desktop's accessibility bus has been started (on X11 the
+  // launcher's AT_SPI_BUS on the root window): without it no assistive
+  // technology can be listening.
+  virtual bool accessibilityBusRunning() { return false; }
 };
 
 }  // namespace dlr::host
