@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
 #include "dlr/access/Access.h"
 #include "dlr/access/Bridge.h"
 #include "dlr/user/WindowObserver.h"
-#include <windows.h>
 
 namespace dlr::access {
 
@@ -79,9 +79,8 @@ bool loadGlib(GlibCalls& c) {
          resolve(handles, "g_main_context_prepare", c.contextPrepare) &&
          resolve(handles, "g_main_context_query", c.contextQuery) &&
          resolve(handles, "g_main_context_check", c.contextCheck) &&
-         resolve(handles, "g_main_context_dispatch", c.contextDispatch) &&
-         resolve(handles, "g_bus_get", c.busGet) && resolve(handles, "g_bus_get_finish", c.busGetFinish) &&
-         resolve(handles, "g_dbus_connection_call", c.call) &&
+         resolve(handles, "g_main_context_dispatch", c.contextDispatch) && resolve(handles, "g_bus_get", c.busGet) &&
+         resolve(handles, "g_bus_get_finish", c.busGetFinish) && resolve(handles, "g_dbus_connection_call", c.call) &&
          resolve(handles, "g_dbus_connection_call_finish", c.callFinish) &&
          resolve(handles, "g_dbus_connection_signal_subscribe", c.subscribe) &&
          resolve(handles, "g_variant_new", c.variantNew) &&
@@ -225,8 +224,8 @@ class AccessSwitch final : public user::WindowObserver {
     if (on) self->switchOn();
   }
 
-  static void onChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                        GVariant* parameters, gpointer data) {
+  static void onChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                        gpointer data) {
     AccessSwitch* self = ownerOf(data);
     if (!self || !self->glib_.isOfType(parameters, variantType("(sa{sv}as)"))) return;
     GVariant* changed = self->glib_.childValue(parameters, 1);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
 #include "dlr/access/Accessible.h"
 #include "dlr/common/Cp1252.h"
-#include <windows.h>
 
 namespace dlr::access {
 
@@ -28,9 +28,9 @@ std::string className(HWND h) {
 }
 
 bool isClass(const std::string& name, const char* wanted) {
-  return name.size() == std::strlen(wanted) &&
-         std::equal(name.begin(), name.end(), wanted,
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(b); });
+  return name.size() == std::strlen(wanted) && std::equal(name.begin(), name.end(), wanted, [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(b);
+         });
 }
 
 std::string windowText(HWND h) {

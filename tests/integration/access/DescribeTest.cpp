@@ -24,8 +24,13 @@ TEST(AccessName, TheMnemonicMarkGoesAndADoubledOneStays) {
     const char* text;
     const char* name;
   };
-  const Case cases[] = {{"&OK", "OK"}, {"Save &As...", "Save As..."}, {"Fish && Chips", "Fish & Chips"},
-                        {"&&&Go", "&Go"}, {"plain", "plain"}, {"", ""}, {"trailing&", "trailing"}};
+  const Case cases[] = {{"&OK", "OK"},
+                        {"Save &As...", "Save As..."},
+                        {"Fish && Chips", "Fish & Chips"},
+                        {"&&&Go", "&Go"},
+                        {"plain", "plain"},
+                        {"", ""},
+                        {"trailing&", "trailing"}};
   for (const Case& c : cases) EXPECT_EQ(a::nameFromText(c.text), c.name) << c.text;
 }
 
@@ -33,8 +38,8 @@ class Describe : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    dialog_ = CreateWindowExA(0, "#32770", "Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300,
-                              nullptr, nullptr, nullptr, nullptr);
+    dialog_ = CreateWindowExA(0, "#32770", "Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
     ASSERT_NE(dialog_, nullptr);
   }
   HWND child(const char* cls, const char* text, DWORD style, int x = 20, int y = 20, int w = 80, int h = 20,
@@ -169,8 +174,8 @@ TEST_F(Describe, ChildrenComeInTabOrderAndTheComboBoxHasItsListAndItems) {
 }
 
 TEST_F(Describe, TheApplicationListsItsShownTopLevelWindowsOnly) {
-  HWND hidden = CreateWindowExA(0, "#32770", "Later", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND hidden =
+      CreateWindowExA(0, "#32770", "Later", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   std::vector<Node> tops = a::childrenOf(Node{});
   ASSERT_EQ(tops.size(), 1u);
   EXPECT_EQ(tops[0].window, dialog_);

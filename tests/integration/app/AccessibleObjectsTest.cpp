@@ -103,7 +103,7 @@ TEST_F(AccessibleObjects, TheMainDialogsTreeHasItsRolesNamesAndValues) {
     std::vector<AtkRole> roles;
     for (AtkObject* c : childrenOf(main)) roles.push_back(atk_object_get_role(c));
     const std::vector<AtkRole> expected = {
-        ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PANEL, ATK_ROLE_LABEL, ATK_ROLE_DIAL, ATK_ROLE_PANEL,
+        ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PANEL, ATK_ROLE_LABEL, ATK_ROLE_DIAL,      ATK_ROLE_PANEL,
         ATK_ROLE_DIAL,        ATK_ROLE_PANEL,       ATK_ROLE_DIAL,  ATK_ROLE_ENTRY, ATK_ROLE_COMBO_BOX, ATK_ROLE_LINK};
     EXPECT_EQ(roles, expected);
 

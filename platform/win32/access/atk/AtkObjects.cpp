@@ -65,12 +65,15 @@ AtkRole atkRole(Role role) {
 }
 
 constexpr std::pair<std::uint32_t, AtkStateType> kStates[] = {
-    {kEnabled, ATK_STATE_ENABLED},       {kEnabled, ATK_STATE_SENSITIVE},      {kVisible, ATK_STATE_VISIBLE},
-    {kShowing, ATK_STATE_SHOWING},       {kFocusable, ATK_STATE_FOCUSABLE},    {kFocused, ATK_STATE_FOCUSED},
-    {kActive, ATK_STATE_ACTIVE},         {kChecked, ATK_STATE_CHECKED},        {kDefault, ATK_STATE_DEFAULT},
-    {kSelectable, ATK_STATE_SELECTABLE}, {kSelected, ATK_STATE_SELECTED},      {kEditable, ATK_STATE_EDITABLE},
-    {kSingleLine, ATK_STATE_SINGLE_LINE}, {kMultiLine, ATK_STATE_MULTI_LINE},  {kCheckable, ATK_STATE_CHECKABLE},
-    {kModal, ATK_STATE_MODAL},           {kExpandable, ATK_STATE_EXPANDABLE}, {kExpanded, ATK_STATE_EXPANDED},
+    {kEnabled, ATK_STATE_ENABLED},        {kEnabled, ATK_STATE_SENSITIVE},
+    {kVisible, ATK_STATE_VISIBLE},        {kShowing, ATK_STATE_SHOWING},
+    {kFocusable, ATK_STATE_FOCUSABLE},    {kFocused, ATK_STATE_FOCUSED},
+    {kActive, ATK_STATE_ACTIVE},          {kChecked, ATK_STATE_CHECKED},
+    {kDefault, ATK_STATE_DEFAULT},        {kSelectable, ATK_STATE_SELECTABLE},
+    {kSelected, ATK_STATE_SELECTED},      {kEditable, ATK_STATE_EDITABLE},
+    {kSingleLine, ATK_STATE_SINGLE_LINE}, {kMultiLine, ATK_STATE_MULTI_LINE},
+    {kCheckable, ATK_STATE_CHECKABLE},    {kModal, ATK_STATE_MODAL},
+    {kExpandable, ATK_STATE_EXPANDABLE},  {kExpanded, ATK_STATE_EXPANDED},
     {kReadOnly, ATK_STATE_READ_ONLY},
 };
 
@@ -93,37 +96,36 @@ struct DlrAccessibleClass {
 
 void componentInterface(gpointer iface, gpointer) {
   auto* c = static_cast<AtkComponentIface*>(iface);
-                          c->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* w, gint* h,
-                                              AtkCoordType coords) {
-                            const Node node = nodeOf(ATK_OBJECT(component));
-                            const Description d = describeNode(node);
-                            RECT r = d.rect;
-                            if (coords != ATK_XY_SCREEN && node.window) {
-                              // Relative to the window's top-level (or its parent).
-                              Node top = node;
-                              const ProgramCalls* pc = calls();
-                              if (coords == ATK_XY_PARENT) {
-                                top = pc->parentOf(node);
-                              } else {
-                                for (Node up = pc->parentOf(node); up.window; up = pc->parentOf(up)) top = up;
-                              }
-                              if (top.window && !(top == node)) {
-                                const RECT origin = describeNode(top).rect;
-                                r.left -= origin.left;
-                                r.right -= origin.left;
-                                r.top -= origin.top;
-                                r.bottom -= origin.top;
-                              }
-                            }
-                            if (x) *x = r.left;
-                            if (y) *y = r.top;
-                            if (w) *w = r.right - r.left;
-                            if (h) *h = r.bottom - r.top;
-                          };
-                          c->grab_focus = [](AtkComponent* component) -> gboolean {
-                            const ProgramCalls* pc = calls();
-                            return pc && pc->grabFocus(nodeOf(ATK_OBJECT(component)));
-                          };
+  c->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
+    const Node node = nodeOf(ATK_OBJECT(component));
+    const Description d = describeNode(node);
+    RECT r = d.rect;
+    if (coords != ATK_XY_SCREEN && node.window) {
+      // Relative to the window's top-level (or its parent).
+      Node top = node;
+      const ProgramCalls* pc = calls();
+      if (coords == ATK_XY_PARENT) {
+        top = pc->parentOf(node);
+      } else {
+        for (Node up = pc->parentOf(node); up.window; up = pc->parentOf(up)) top = up;
+      }
+      if (top.window && !(top == node)) {
+        const RECT origin = describeNode(top).rect;
+        r.left -= origin.left;
+        r.right -= origin.left;
+        r.top -= origin.top;
+        r.bottom -= origin.top;
+      }
+    }
+    if (x) *x = r.left;
+    if (y) *y = r.top;
+    if (w) *w = r.right - r.left;
+    if (h) *h = r.bottom - r.top;
+  };
+  c->grab_focus = [](AtkComponent* component) -> gboolean {
+    const ProgramCalls* pc = calls();
+    return pc && pc->grabFocus(nodeOf(ATK_OBJECT(component)));
+  };
 }
 
 G_DEFINE_TYPE_WITH_CODE(DlrAccessible, dlr_accessible, ATK_TYPE_OBJECT,
@@ -226,7 +228,8 @@ AtkRelationSet* dlrRefRelationSet(AtkObject* object) {
   auto relate = [&](HWND target, AtkRelationType type) {
     if (!target || !currentObjects) return;
     AtkObject* other = currentObjects->objectFor(Node{target});
-    if (other && !atk_relation_set_contains_target(set, type, other)) atk_relation_set_add_relation_by_type(set, type, other);
+    if (other && !atk_relation_set_contains_target(set, type, other))
+      atk_relation_set_add_relation_by_type(set, type, other);
   };
   relate(d.labelledBy, ATK_RELATION_LABELLED_BY);
   relate(d.describedBy, ATK_RELATION_DESCRIBED_BY);
@@ -324,7 +327,9 @@ void valueInterface(gpointer iface, gpointer) {
   v->get_value_and_text = [](AtkValue* value, gdouble* current, gchar** text) {
     const Description d = describeNode(nodeOf(ATK_OBJECT(value)));
     if (current) *current = d.value;
-    if (text) *text = g_strdup(valueText(d.value).c_str());
+    // No text: the number says it all, and the bridge of this version
+    // asks for a text it never frees.
+    if (text) *text = nullptr;
   };
   v->get_range = [](AtkValue* value) -> AtkRange* {
     const Description d = describeNode(nodeOf(ATK_OBJECT(value)));

@@ -113,8 +113,7 @@ bool waitForInput(UserState& us, HWND filter, UINT lo, UINT hi) {
   if (!host) return false;
   std::int64_t due = nextCaretDue(us);
   if (inRange(WM_TIMER, lo, hi)) due = std::min(due, nextTimerDue(us, filter));
-  std::int64_t timeout =
-      due == std::numeric_limits<std::int64_t>::max() ? -1 : std::max<std::int64_t>(0, due - now());
+  std::int64_t timeout = due == std::numeric_limits<std::int64_t>::max() ? -1 : std::max<std::int64_t>(0, due - now());
   WindowObserver* observer = us.observer;
   if (!observer) return host->waitEvent(timeout);
   // Another library's loop is served between the program's messages.

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "dlr/System.h"
 #include <windows.h>
+#include "dlr/System.h"
 
 namespace dlr::user {
 
