@@ -132,12 +132,14 @@ class AccessSwitch final : public user::WindowObserver {
       bridge_->windowEvent(event, window);
       return;
     }
+    // Asked once the loop next waits, so the first frame is out first.
     if (phase_ == Phase::Idle && event == EVENT_OBJECT_SHOW && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
-      startAsking();
+      phase_ = Phase::Shown;
     }
   }
 
   void prepareWait(std::vector<pollfd>& fds, std::int64_t& timeoutMs) override {
+    if (phase_ == Phase::Shown) startAsking();
     if (!serving_) return;
     GMainContext* context = glib_.contextDefault();
     glib_.contextPrepare(context, &priority_);
@@ -168,7 +170,7 @@ class AccessSwitch final : public user::WindowObserver {
   }
 
  private:
-  enum class Phase { Idle, Asking, Off };
+  enum class Phase { Idle, Shown, Asking, Off };
 
   // What GLib's callbacks hold: it outlives the switch, which cuts it.
   struct Link {

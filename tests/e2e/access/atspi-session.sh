@@ -77,5 +77,6 @@ for _ in $(seq 1 100); do
   xprop -root AT_SPI_BUS 2>/dev/null | grep -q unix: && break
   sleep 0.05
 done
+/usr/bin/python3 "$client" deaf
 /usr/bin/python3 "$client" off
 /usr/bin/python3 "$client" on

@@ -2,6 +2,8 @@
 
 Run by atspi-session.sh on its private desktop, one scenario an argument:
   plain  no accessibility bus: nothing of GLib or the bridge is loaded
+  deaf   the bus runs, but the session bus takes connections and never
+         answers: the program works as ever and loads nothing of the bridge
   off    the bus runs, switched off: nothing of the bridge is loaded; once
          switched on the program appears
   on     switched on from the start: the tree, values, text, the link's
@@ -10,7 +12,9 @@ Exits non-zero at the first failed check.
 """
 
 import os
+import socket
 import subprocess
+import tempfile
 import sys
 import time
 
@@ -47,8 +51,8 @@ def set_enabled(on):
         check=True, stdout=subprocess.DEVNULL)
 
 
-def start_program():
-    program = subprocess.Popen([EXE], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+def start_program(env=None):
+    program = subprocess.Popen([EXE], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     shown = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
                             "--name", "^Dialora$"], timeout=20, capture_output=True)
     check(shown.returncode == 0, "the dialog shows")
@@ -104,6 +108,29 @@ def scenario_plain():
     check("libglib-2.0" not in maps, "without an accessibility bus GLib is not loaded")
     check(not any(lib in maps for lib in BRIDGE_LIBRARIES), "without an accessibility bus no bridge is loaded")
     stop(program)
+
+
+def scenario_deaf():
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "deaf-bus")
+        deaf = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        deaf.bind(path)
+        deaf.listen(16)  # connections wait in the backlog, never read
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="unix:path=" + path)
+        program = start_program(env)
+        time.sleep(1.0)
+        maps = mapped(program)
+        check(not any(lib in maps for lib in BRIDGE_LIBRARIES), "over a deaf bus nothing of the bridge is mapped")
+        # The loop still answers: Escape ends the dialog at once.
+        key("Escape")
+        try:
+            program.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
+        check(program.returncode == 0, "over a deaf bus the program still ends with Escape, status 0")
+        if program.returncode is None:
+            stop(program)
+        deaf.close()
 
 
 def scenario_off():
@@ -233,7 +260,7 @@ def scenario_on():
 
 def main():
     scenario = sys.argv[1] if len(sys.argv) > 1 else "on"
-    {"plain": scenario_plain, "off": scenario_off, "on": scenario_on}[scenario]()
+    {"plain": scenario_plain, "deaf": scenario_deaf, "off": scenario_off, "on": scenario_on}[scenario]()
     if failures:
         print("%d checks failed in %s" % (len(failures), scenario))
         sys.exit(1)

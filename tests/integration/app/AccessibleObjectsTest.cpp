@@ -200,6 +200,31 @@ TEST_F(AccessibleObjects, SettingADialsValueIsAStepWithItsTextNoticeAndSignal) {
   EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
+TEST_F(AccessibleObjects, ADialsStepRenamesItsStaticAndChangesItsEditBoxsText) {
+  int renamed = 0;
+  std::vector<std::string> inserted;
+  step([&] {
+    // The static's object exists once a reader has looked at it.
+    AtkObject* label = of(IDC_STATIC_VALUE);
+    EXPECT_EQ(atk_object_get_role(label), ATK_ROLE_LABEL);
+    g_signal_connect_swapped(label, "property-change::accessible-name", G_CALLBACK(+[](int* n) { ++*n; }), &renamed);
+    g_signal_connect(of(IDC_EDIT_VALUE), "text-insert",
+                     G_CALLBACK(+[](AtkObject*, gint, gint, const gchar* text, std::vector<std::string>* out) {
+                       out->push_back(text ? text : "");
+                     }),
+                     &inserted);
+    atk_value_set_value(ATK_VALUE(of(IDC_BOX_STATIC)), 12);
+    atk_value_set_value(ATK_VALUE(of(IDC_BOX_EDIT)), 34);
+  });
+  step([&] {
+    EXPECT_GE(renamed, 1);
+    EXPECT_EQ(nameOf(of(IDC_STATIC_VALUE)), "12");
+    EXPECT_EQ(inserted, std::vector<std::string>{"34"});
+    ::PostMessageA(dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
 TEST_F(AccessibleObjects, TheEditBoxsTextSetsAsTypingAndTurnsItsDial) {
   step([&] {
     AtkObject* edit = of(IDC_EDIT_VALUE);
