@@ -204,7 +204,7 @@ def scenario_on():
     check(wait_until(lambda: values[0].currentValue == 100), "the first dial takes the value 100")
     check(wait_until(lambda: described[0].name == "100"), "its text reads 100")
     entry = related(dials[1], pyatspi.RELATION_DESCRIBED_BY)
-    check(len(entry) == 1 and entry[0].getRole() == pyatspi.ROLE_ENTRY, "the second dial is described by the edit box")
+    check(len(entry) == 1 and entry[0].getRole() == pyatspi.ROLE_TEXT, "the second dial is described by the edit box")
     values[1].currentValue = 271.6
     check(wait_until(lambda: values[1].currentValue == 271), "the second dial takes 271")
     text = entry[0].queryText()

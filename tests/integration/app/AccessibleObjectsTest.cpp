@@ -104,7 +104,7 @@ TEST_F(AccessibleObjects, TheMainDialogsTreeHasItsRolesNamesAndValues) {
     for (AtkObject* c : childrenOf(main)) roles.push_back(atk_object_get_role(c));
     const std::vector<AtkRole> expected = {
         ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PANEL, ATK_ROLE_LABEL, ATK_ROLE_DIAL,      ATK_ROLE_PANEL,
-        ATK_ROLE_DIAL,        ATK_ROLE_PANEL,       ATK_ROLE_DIAL,  ATK_ROLE_ENTRY, ATK_ROLE_COMBO_BOX, ATK_ROLE_LINK};
+        ATK_ROLE_DIAL,        ATK_ROLE_PANEL,       ATK_ROLE_DIAL,  ATK_ROLE_TEXT,  ATK_ROLE_COMBO_BOX, ATK_ROLE_LINK};
     EXPECT_EQ(roles, expected);
 
     AtkObject* ok = of(IDOK);
@@ -121,7 +121,7 @@ TEST_F(AccessibleObjects, TheMainDialogsTreeHasItsRolesNamesAndValues) {
       AtkRole describedBy;
     };
     const DialCase dials[] = {{IDC_BOX_STATIC, "Static Link Demo", 225, ATK_ROLE_LABEL},
-                              {IDC_BOX_EDIT, "EditBox Link Demo", 90, ATK_ROLE_ENTRY},
+                              {IDC_BOX_EDIT, "EditBox Link Demo", 90, ATK_ROLE_TEXT},
                               {IDC_BOX_COMBO, "ComboBox Link Demo", 45, ATK_ROLE_COMBO_BOX}};
     for (const DialCase& c : dials) {
       AtkObject* dial = of(c.id);

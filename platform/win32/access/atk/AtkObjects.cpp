@@ -41,7 +41,7 @@ AtkRole atkRole(Role role) {
     case Role::Separator:
       return ATK_ROLE_SEPARATOR;
     case Role::Text:
-      return ATK_ROLE_ENTRY;
+      return ATK_ROLE_TEXT;
     case Role::PasswordText:
       return ATK_ROLE_PASSWORD_TEXT;
     case Role::ComboBox:
