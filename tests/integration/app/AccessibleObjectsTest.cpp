@@ -4,6 +4,7 @@
 // that window events become.
 #include <atk/atk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +238,36 @@ TEST_F(AccessibleObjects, TheEditBoxsTextSetsAsTypingAndTurnsItsDial) {
   step([&] {
     EXPECT_EQ(box(IDC_BOX_EDIT)->GetAngle(), 123);
     EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(of(IDC_EDIT_VALUE))), 3);
+    // Edits a reader may send, offsets and lengths out of bounds included.
+    AtkEditableText* edit = ATK_EDITABLE_TEXT(of(IDC_EDIT_VALUE));
+    struct Case {
+      const char* what;
+      std::function<void()> edit;
+      const char* text;
+    };
+    const Case cases[] = {
+        {"insert past the end",
+         [&] {
+           gint at = 99;
+           atk_editable_text_insert_text(edit, "4", 1, &at);
+         },
+         "1234"},
+        {"insert before the start, length overstated",
+         [&] {
+           gint at = -5;
+           atk_editable_text_insert_text(edit, "0", 40, &at);
+         },
+         "01234"},
+        {"delete with the ends swapped", [&] { atk_editable_text_delete_text(edit, 3, 1); }, "034"},
+        {"delete to the end", [&] { atk_editable_text_delete_text(edit, 1, -1); }, "0"},
+        {"text that is no UTF-8", [&] { atk_editable_text_set_text_contents(edit, "\xff\xfe"); }, "0"},
+    };
+    for (const Case& c : cases) {
+      c.edit();
+      gchar* now = atk_text_get_text(ATK_TEXT(of(IDC_EDIT_VALUE)), 0, -1);
+      EXPECT_STREQ(now, c.text) << c.what;
+      g_free(now);
+    }
     ::PostMessageA(dialog(), WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(runDialog(), IDCANCEL);

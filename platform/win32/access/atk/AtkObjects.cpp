@@ -470,6 +470,12 @@ void textInterface(gpointer iface, gpointer) {
 
 std::string textWith(AtkEditableText* text, gint start, gint end, const std::string& insert) {
   const std::string s = describeNode(nodeOf(ATK_OBJECT(text))).text;
+  // Offsets outside the text, or in the wrong order, are brought inside it.
+  const auto length = static_cast<gint>(g_utf8_strlen(s.c_str(), -1));
+  if (end < 0) end = length;
+  if (end < start) std::swap(start, end);
+  start = std::clamp<gint>(start, 0, length);
+  end = std::clamp<gint>(end, start, length);
   gchar* before = slice(s, 0, start);
   gchar* after = slice(s, end, -1);
   std::string result = std::string(before) + insert + after;
@@ -481,12 +487,18 @@ std::string textWith(AtkEditableText* text, gint start, gint end, const std::str
 void editableInterface(gpointer iface, gpointer) {
   auto* e = static_cast<AtkEditableTextIface*>(iface);
   e->set_text_contents = [](AtkEditableText* text, const gchar* contents) {
+    if (contents && !g_utf8_validate(contents, -1, nullptr)) return;
     if (const ProgramCalls* pc = calls()) pc->setText(nodeOf(ATK_OBJECT(text)), contents ? contents : "");
   };
   e->insert_text = [](AtkEditableText* text, const gchar* string, gint length, gint* position) {
     const ProgramCalls* pc = calls();
     if (!pc || !string || !position) return;
-    const std::string insert = length < 0 ? std::string(string) : std::string(string, static_cast<std::size_t>(length));
+    // `length` counts bytes and may overstate the string; text that is no
+    // UTF-8 is refused.
+    const std::string insert =
+        length < 0 ? std::string(string) : std::string(string, strnlen(string, static_cast<std::size_t>(length)));
+    if (!g_utf8_validate(insert.data(), static_cast<gssize>(insert.size()), nullptr)) return;
+    *position = std::clamp<gint>(*position, 0, atk_text_get_character_count(ATK_TEXT(text)));
     if (pc->setText(nodeOf(ATK_OBJECT(text)), textWith(text, *position, *position, insert))) {
       *position += static_cast<gint>(g_utf8_strlen(insert.c_str(), -1));
     }
