@@ -180,6 +180,8 @@ class AccessSwitch final : public user::WindowObserver {
 
   void startAsking() {
     phase_ = Phase::Off;
+    // The desktop's switch for every toolkit that uses this bridge.
+    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::string(off) == "1") return;
     // A plain X server, or no session bus: no one can be listening.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus || !host_.accessibilityBusRunning()) return;

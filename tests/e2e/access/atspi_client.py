@@ -145,6 +145,11 @@ def scenario_off():
     check(wait_until(application) is not None, "switched on later, the program appears")
     check("libatk-bridge-2.0" in mapped(program), "switched on, the bridge is loaded")
     stop(program)
+    # The toolkits' common switch keeps it off, even with a reader running.
+    program = start_program(dict(os.environ, NO_AT_BRIDGE="1"))
+    time.sleep(1.5)
+    check(not any(lib in mapped(program) for lib in BRIDGE_LIBRARIES), "NO_AT_BRIDGE=1 keeps the bridge out")
+    stop(program)
     set_enabled(False)
 
 
