@@ -9,7 +9,7 @@
 #   lib/cmake/Dialora/                DialoraConfig.cmake, its version file, the
 #                                     targets and dialora_add_resources
 #   lib/pkgconfig/dialora.pc
-#   share/doc/dialora-dev/copyright
+#   share/doc/dialora-dev/copyright, changelog.gz
 #
 # Static, because the program starts faster that way (README.md, "Build your
 # own dialog on Dialora", gives the figures). Each library is one archive of
@@ -19,13 +19,20 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# The libraries go to the multiarch folder wherever the system has one, so
+# that pkg-config and CMake find them also for a cross build.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(DIALORA_DEV_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(DIALORA_DEV_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+endif()
 set(dialora_dev_include ${CMAKE_INSTALL_INCLUDEDIR}/dialora)
-set(dialora_dev_cmake ${CMAKE_INSTALL_LIBDIR}/cmake/Dialora)
+set(dialora_dev_cmake ${DIALORA_DEV_LIBDIR}/cmake/Dialora)
 
 # Position independent, so that a user's shared library may take them too;
 # no semantic interposition keeps the code what the program's was (the
 # start-up and the drag measured the same).
-set(dialora_layer_libs dlr_common dlr_system dlr_gdi dlr_kernel dlr_shell dlr_registry dlr_user dlr_win32 dlr_afx
+set(dialora_layer_libs dlr_common dlr_system dlr_gdi dlr_kernel dlr_shell dlr_registry dlr_user dlr_access dlr_win32 dlr_afx
   dlr_afx_main dlr_host_x11 dlr_host_headless dlr_afx_headless dlr_anglemath dlr_linkcommand dlr_controls)
 set_target_properties(${dialora_layer_libs} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 foreach(lib ${dialora_layer_libs})
@@ -47,7 +54,7 @@ endfunction()
 # The framework and the whole system layer, with no host: what every other
 # target stands on.
 dialora_dev_archive(dialora_dev_core core dialora
-  dlr_afx dlr_win32 dlr_user dlr_registry dlr_shell dlr_kernel dlr_gdi dlr_system dlr_common)
+  dlr_afx dlr_win32 dlr_access dlr_user dlr_registry dlr_shell dlr_kernel dlr_gdi dlr_system dlr_common)
 target_include_directories(dialora_dev_core INTERFACE $<INSTALL_INTERFACE:${dialora_dev_include}>)
 target_compile_features(dialora_dev_core INTERFACE cxx_std_20)
 target_link_libraries(dialora_dev_core INTERFACE
@@ -73,7 +80,7 @@ target_link_libraries(dialora_dev_headless INTERFACE $<INSTALL_INTERFACE:Dialora
 set(dialora_dev_targets dialora_dev_core dialora_dev_x11 dialora_dev_framework dialora_dev_controls
   dialora_dev_headless)
 install(TARGETS ${dialora_dev_targets} EXPORT DialoraTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+  ARCHIVE DESTINATION ${DIALORA_DEV_LIBDIR} COMPONENT dev)
 install(EXPORT DialoraTargets NAMESPACE Dialora:: DESTINATION ${dialora_dev_cmake} COMPONENT dev)
 
 # The headers: the public ones, the controls' (their sources stay behind),
@@ -103,17 +110,18 @@ install(FILES ${CMAKE_BINARY_DIR}/dev/DialoraConfig.cmake ${CMAKE_BINARY_DIR}/de
 list(JOIN DIALORA_XCB_MODULES " " dialora_pc_requires)
 string(APPEND dialora_pc_requires " xkbcommon xkbcommon-x11 freetype2 fontconfig libpng")
 # Relocatable: the prefix is found from the file's own folder.
-file(RELATIVE_PATH dialora_pc_up /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+file(RELATIVE_PATH dialora_pc_up /p/${DIALORA_DEV_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" dialora_pc_up "${dialora_pc_up}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/dialora.pc.in ${CMAKE_BINARY_DIR}/dev/dialora.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/dev/dialora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+install(FILES ${CMAKE_BINARY_DIR}/dev/dialora.pc DESTINATION ${DIALORA_DEV_LIBDIR}/pkgconfig COMPONENT dev)
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dialora-dev RENAME copyright
+# The same machine-readable licence and changelog as the program's package.
+install(FILES ${copyright_file} ${CMAKE_BINARY_DIR}/desktop/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dialora-dev
   COMPONENT dev)
 # Debug information stays in the build: the archives ship stripped of it,
 # as the distribution's own tools strip static libraries.
 install(CODE "
-  file(GLOB archives \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/libdialora*.a\")
+  file(GLOB archives \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DIALORA_DEV_LIBDIR}/libdialora*.a\")
   if(CMAKE_INSTALL_DO_STRIP AND archives)
     execute_process(COMMAND ${CMAKE_STRIP} --strip-debug --enable-deterministic-archives
       --remove-section=.comment --remove-section=.note \${archives} COMMAND_ERROR_IS_FATAL ANY)

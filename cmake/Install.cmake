@@ -78,13 +78,20 @@ endforeach()
 add_custom_target(dialora_docs ALL DEPENDS ${gzipped})
 
 install(TARGETS dialora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The accessibility bridge, which the program loads from its prefix's
+# lib/dialora/modules: a private folder, so no package script runs ldconfig.
+install(TARGETS dialora_atk LIBRARY DESTINATION lib/dialora/modules)
 # A stripped install (CPack's, or `cmake --install --strip`) also drops the
 # compiler's notes, which are of no use in a shipped binary.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/dialora\" COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+foreach(shipped ${CMAKE_INSTALL_BINDIR}/dialora lib/dialora/modules/libdialora-atk.so.0)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${shipped}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
+# What Debian's checker is told of the package, each with its reason.
+install(FILES ${desktop_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dialora)
 # Built by platform/win32/kernel/windir beside the build's executables.
 install(FILES ${CMAKE_BINARY_DIR}/windows/winhlp32.exe DESTINATION ${CMAKE_INSTALL_DATADIR}/dialora/windows)
 install(FILES ${desktop_dir}/${DIALORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -123,7 +130,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (without it the link's warning says a library is missing), libcanberra
 # plays the warning sound (without it the X bell rings).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0")
+# at-spi2-core runs the accessibility bus through which screen readers
+# reach the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, at-spi2-core")
 set(CPACK_GENERATOR DEB)
 # The developer package (dialora-dev) beside this one.
 include(${CMAKE_CURRENT_LIST_DIR}/DevPackage.cmake)

@@ -10,6 +10,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   libxcb-render0-dev libxcb-render-util0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-xrm-dev libxcb-keysyms1-dev
   xkb-data libx11-data libcanberra0
+  libatk1.0-dev libatk-bridge2.0-dev
   fonts-dejavu-core
 )
 case "${1:-}" in
@@ -20,6 +21,7 @@ case "${1:-}" in
       libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
       xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox
       desktop-file-utils appstream file lintian man-db librsvg2-bin
+      at-spi2-core dbus-daemon python3-pyatspi
     )
     ;;
   *)

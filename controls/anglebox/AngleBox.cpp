@@ -1,6 +1,7 @@
 #include "anglebox/AngleBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "anglebox/AngleMath.h"
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CAngleBox, CWnd)
   ON_WM_GETDLGCODE()
   ON_WM_KEYDOWN()
   ON_WM_MOUSEWHEEL()
+  ON_MESSAGE(WM_GETACCINFO, OnGetAccInfo)
+  ON_MESSAGE(WM_SETACCVALUE, OnSetAccValue)
 END_MESSAGE_MAP()
 
 CAngleBox::CAngleBox()
@@ -92,6 +95,7 @@ void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
   // paint after enabling shows the stored angle.
   if (!bRedraw || !IsWindowEnabled()) {
     m_dAngle = *value;
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
     return;
   }
   CDC* pDC = GetDC();
@@ -101,6 +105,7 @@ void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
     DrawNeedle(pDC);
     ReleaseDC(pDC);
   }
+  ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 LPSTR CAngleBox::GetAngleText(LPSTR pszBuffer) const {
@@ -189,6 +194,7 @@ void CAngleBox::StepTo(CDC* pDC, double dAngle) {
   if (pDC != NULL) DrawNeedle(pDC);
   m_dAngle = dAngle;
   if (pDC != NULL) DrawNeedle(pDC);
+  ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
   UpdateBuddy();
   PostAngleChanged(this);
 }
@@ -209,6 +215,27 @@ void CAngleBox::OnMouseMove(UINT nFlags, CPoint point) {
     StepTo(pDC, DragAngle(IPoint{point.x, point.y}, IPoint{m_ptCenter.x, m_ptCenter.y}));
   }
   Default();
+}
+
+LRESULT CAngleBox::OnGetAccInfo(WPARAM /*wParam*/, LPARAM lParam) {
+  auto* pInfo = reinterpret_cast<ACCINFO*>(lParam);
+  if (pInfo == NULL || pInfo->cbSize < sizeof(ACCINFO)) return FALSE;
+  pInfo->role = ACCROLE_DIAL;
+  pInfo->value = m_dAngle;
+  pInfo->minValue = 0;
+  pInfo->maxValue = 359;
+  pInfo->step = 1;
+  pInfo->hwndDescribedBy = m_pBuddy != NULL ? m_pBuddy->GetSafeHwnd() : NULL;
+  return TRUE;
+}
+
+LRESULT CAngleBox::OnSetAccValue(WPARAM /*wParam*/, LPARAM lParam) {
+  const auto* pValue = reinterpret_cast<const double*>(lParam);
+  if (pValue == NULL || !std::isfinite(*pValue) || !IsWindowEnabled()) return FALSE;
+  // Whole degrees in the dial's range, as a drag stores them, taken as a
+  // key's step: the needles, the buddy and the notice.
+  TurnTo(static_cast<int>(std::floor(std::clamp(*pValue, 0.0, 359.0))));
+  return TRUE;
 }
 
 void CAngleBox::OnLButtonDown(UINT nFlags, CPoint point) {

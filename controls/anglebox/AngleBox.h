@@ -43,6 +43,10 @@ class CAngleBox : public CWnd {
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  // What an assistive technology reads of the dial, and its setting of the
+  // angle, taken as one step of the user's.
+  afx_msg LRESULT OnGetAccInfo(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetAccValue(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -26,6 +26,7 @@ ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 ON_WM_KEYDOWN()
 ON_WM_PAINT()
 ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETACCINFO, OnGetAccInfo)
 END_MESSAGE_MAP()
 
 CHyperlinkLabel::CHyperlinkLabel()
@@ -346,6 +347,19 @@ CRect CHyperlinkLabel::TextRect() {
 }
 
 // ---- Opening the target -------------------------------------------------------
+
+LRESULT CHyperlinkLabel::OnGetAccInfo(WPARAM /*wParam*/, LPARAM lParam) {
+  auto* pInfo = reinterpret_cast<ACCINFO*>(lParam);
+  if (pInfo == NULL || pInfo->cbSize < sizeof(ACCINFO)) return FALSE;
+  pInfo->role = ACCROLE_LINK;
+  if (pInfo->pszTarget != NULL && pInfo->cchTarget > 0) {
+    // The target a click opens: without one set, the label's text.
+    CString strTarget = GetUrl();
+    if (strTarget.IsEmpty()) GetWindowText(strTarget);
+    lstrcpynA(pInfo->pszTarget, strTarget, pInfo->cchTarget);
+  }
+  return TRUE;
+}
 
 void CHyperlinkLabel::OnClicked() {
   HINSTANCE result = OpenUrl(m_strUrl, SW_SHOW);

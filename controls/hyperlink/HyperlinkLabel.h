@@ -57,6 +57,8 @@ class CHyperlinkLabel : public CStatic {
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnPaint();
   afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+  // Tells an assistive technology that this is a link, and its target.
+  afx_msg LRESULT OnGetAccInfo(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   COLORREF m_crLink;

@@ -1,5 +1,6 @@
 // Start-up of the whole system layer: the one place that knows every area.
 #include "dlr/System.h"
+#include "dlr/access/Access.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/kernel/Kernel.h"
 #include "dlr/registry/Registry.h"
@@ -16,6 +17,7 @@ System& System::start(std::unique_ptr<host::Host> host) {
   system->slot(Area::Registry) = registry::makeState();
   system->slot(Area::Shell) = shell::makeState();
   system->slot(Area::User) = user::makeState();
+  system->slot(Area::Access) = access::makeState(*system);
   return install(std::move(system));
 }
 

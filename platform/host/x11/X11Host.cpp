@@ -304,6 +304,7 @@ class X11Host final : public Host {
   bool pollEvent(Event& out) override;
   bool takeReadEvent(Event& out) override;
   bool waitEvent(std::int64_t timeoutMs) override;
+  bool waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) override;
   std::int64_t nowMs() override { return monotonicMs(); }
 
   bool moveByDesktop(SurfaceId id, int x, int y) override;
@@ -316,6 +317,7 @@ class X11Host final : public Host {
 
   void beep() override { beeper_.beep(c_); }
   void setWaitService(std::function<void()> serve) override { waitService_ = std::move(serve); }
+  bool accessibilityBusRunning() override;
 
  private:
   int readDpi() const;
@@ -352,7 +354,8 @@ class X11Host final : public Host {
   void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
   void checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
   void reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always = false);
-  bool waitReadable(int timeoutMs);
+  // Also watches `extra`; sets `extraReady` when one of them is ready.
+  bool waitReadable(int timeoutMs, std::span<pollfd> extra = {}, bool* extraReady = nullptr);
   void noteTime(xcb_timestamp_t t) {
     if (t != XCB_CURRENT_TIME) lastTime_ = t;
   }
@@ -411,6 +414,7 @@ class X11Host final : public Host {
   // waitEvent read the socket just now: the next poll takes only what that
   // read brought, the one after reads again.
   bool justRead_ = false;
+  std::vector<pollfd> pollFds_;  // the socket, the quit pipe and another library's descriptors
   xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
   bool captureWanted_ = false;
   xcb_window_t grabWindow_ = 0;
@@ -1732,11 +1736,26 @@ bool X11Host::takeReadEvent(Event& out) {
   return true;
 }
 
-bool X11Host::waitReadable(int timeoutMs) {
-  std::array<pollfd, 2> fds{pollfd{xcb_get_file_descriptor(c_), POLLIN, 0}, pollfd{quitPipe[0], POLLIN, 0}};
+bool X11Host::waitReadable(int timeoutMs, std::span<pollfd> extra, bool* extraReady) {
+  std::array<pollfd, 2> own{pollfd{xcb_get_file_descriptor(c_), POLLIN, 0}, pollfd{quitPipe[0], POLLIN, 0}};
   const nfds_t count = quitPipe[0] >= 0 ? 2 : 1;
-  const int n = poll(fds.data(), count, timeoutMs);
+  pollfd* fds = own.data();
+  nfds_t total = count;
+  if (!extra.empty()) {
+    // The other library's descriptors follow ours in one poll.
+    pollFds_.assign(own.begin(), own.begin() + count);
+    pollFds_.insert(pollFds_.end(), extra.begin(), extra.end());
+    fds = pollFds_.data();
+    total = pollFds_.size();
+  }
+  const int n = poll(fds, total, timeoutMs);
   if (n < 0) return errno == EINTR;
+  if (!extra.empty()) {
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+      extra[i].revents = fds[count + i].revents;
+      if (extra[i].revents && extraReady) *extraReady = true;
+    }
+  }
   if (count == 2 && (fds[1].revents & POLLIN)) {
     char buffer[16];
     while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
@@ -1749,7 +1768,9 @@ bool X11Host::waitReadable(int timeoutMs) {
   return true;
 }
 
-bool X11Host::waitEvent(std::int64_t timeoutMs) {
+bool X11Host::waitEvent(std::int64_t timeoutMs) { return waitEventOrReady(timeoutMs, {}); }
+
+bool X11Host::waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
   const bool forever = timeoutMs < 0;
   const std::int64_t deadline = forever ? 0 : monotonicMs() + std::min(timeoutMs, kMaxWaitMs);
   // The socket is read once poll says there is something; before that only
@@ -1772,9 +1793,24 @@ bool X11Host::waitEvent(std::int64_t timeoutMs) {
       if (now >= deadline) return true;
       wait = static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX));
     }
-    if (!waitReadable(wait) && forever) return true;  // cannot wait: let the caller go round its loop
+    bool extraReady = false;
+    if (!waitReadable(wait, fds, &extraReady) && forever) return true;  // cannot wait: let the caller go round its loop
+    if (extraReady) return true;
     readable = true;
   }
+}
+
+bool X11Host::accessibilityBusRunning() {
+  // Only an atom that exists can name a property that is set.
+  static constexpr char kName[] = "AT_SPI_BUS";
+  const xcb_atom_t atom = internReply(c_, xcb_intern_atom(c_, 1, sizeof kName - 1, kName));
+  if (atom == XCB_ATOM_NONE) return false;
+  const auto cookie = xcb_get_property(c_, 0, screen_->root, atom, XCB_ATOM_STRING, 0, 0);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, nullptr);
+  // Asked for no bytes: the property's type tells whether it is there.
+  const bool set = reply && reply->type == XCB_ATOM_STRING;
+  std::free(reply);
+  return set;
 }
 
 // ---- clipboard -------------------------------------------------------------

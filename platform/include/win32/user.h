@@ -1228,3 +1228,42 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 #define LoadString LoadStringA
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+
+// ---- Accessibility events ------------------------------------------------
+#define EVENT_SYSTEM_FOREGROUND 0x0003
+#define EVENT_OBJECT_CREATE 0x8000
+#define EVENT_OBJECT_DESTROY 0x8001
+#define EVENT_OBJECT_SHOW 0x8002
+#define EVENT_OBJECT_HIDE 0x8003
+#define EVENT_OBJECT_FOCUS 0x8005
+#define EVENT_OBJECT_SELECTION 0x8006
+#define EVENT_OBJECT_STATECHANGE 0x800A
+#define EVENT_OBJECT_NAMECHANGE 0x800C
+#define EVENT_OBJECT_VALUECHANGE 0x800E
+#define OBJID_WINDOW ((LONG)0x00000000)
+#define OBJID_CLIENT ((LONG)0xFFFFFFFC)
+#define CHILDID_SELF 0
+// Tells assistive technologies that something of a window changed.
+void WINAPI NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+
+// ---- Accessible controls (this system's own messages) -----------------
+// Sent to a control whose class and styles alone do not say what it is
+// (a custom control on a static). lParam points to an ACCINFO, cbSize set,
+// that the control fills; it returns TRUE when it did.
+#define WM_GETACCINFO 0x0390
+// Sets a value control's value (lParam points to a double) as one step of
+// the user's does, notices included; TRUE when the control took it.
+#define WM_SETACCVALUE 0x0391
+#define ACCROLE_DIAL 1  // a value from minValue to maxValue by step
+#define ACCROLE_LINK 2  // opens `target` when clicked
+typedef struct tagACCINFO {
+  UINT cbSize;
+  UINT role;
+  double value;
+  double minValue;
+  double maxValue;
+  double step;
+  HWND hwndDescribedBy;  // the window whose text describes this one, or NULL
+  LPSTR pszTarget;       // the link's target, written when not NULL
+  int cchTarget;
+} ACCINFO, *LPACCINFO;

@@ -93,8 +93,8 @@ class DevPackage : public ::testing::Test {
 TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   std::string out;
   ASSERT_EQ(shell({DIALORA_CMAKE, "--install", DIALORA_BUILD_DIR, "--prefix", prefix_.string()}, &out), 0) << out;
-  for (const char* file : {"lib/cmake/Dialora/DialoraConfig.cmake", "lib/cmake/Dialora/DialoraConfigVersion.cmake",
-                           "lib/pkgconfig/dialora.pc", "include/dialora/windows.h", "include/dialora/afxwin.h",
+  for (const char* file : {DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfig.cmake", DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfigVersion.cmake",
+                           DIALORA_DEV_LIBDIR "/pkgconfig/dialora.pc", "include/dialora/windows.h", "include/dialora/afxwin.h",
                            "include/dialora/controls/anglebox/AngleBox.h", "share/doc/dialora-dev/copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   }
@@ -137,7 +137,7 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   for (const auto& [version, found] : requests) {
     const fs::path project = work_ / ("version-" + version);
     fs::create_directories(project);
-    std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.20)\nproject(V LANGUAGES NONE)\n"
+    std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.20)\nproject(V LANGUAGES CXX)\n"
                                               << "find_package(Dialora " << version << " REQUIRED)\n";
     EXPECT_EQ(shell({DIALORA_CMAKE, "-S", project.string(), "-B", (project / "build").string(),
                      "-DCMAKE_PREFIX_PATH=" + prefix_.string(), "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF"},
@@ -190,7 +190,7 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   // pkg-config's flags link the same program, its resources compiled and
   // embedded by hand as the README tells pkg-config users.
   std::string flags;
-  ASSERT_EQ(run({"env", "PKG_CONFIG_PATH=" + (prefix_ / "lib" / "pkgconfig").string(), "pkg-config", "--cflags",
+  ASSERT_EQ(run({"env", "PKG_CONFIG_PATH=" + (prefix_ / DIALORA_DEV_LIBDIR / "pkgconfig").string(), "pkg-config", "--cflags",
                  "--libs", "dialora"},
                 &flags),
             0);
@@ -203,7 +203,7 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
             0)
       << out;
   ASSERT_EQ(shell({DIALORA_CMAKE, "-DRES=" + res.string(), "-DOUT=" + resSource.string(), "-P",
-                   (prefix_ / "lib" / "cmake" / "Dialora" / "EmbedResources.cmake").string()},
+                   (prefix_ / DIALORA_DEV_LIBDIR / "cmake" / "Dialora" / "EmbedResources.cmake").string()},
                   &out),
             0)
       << out;

@@ -1,6 +1,7 @@
 // Installing the program: `cmake --install` into a fresh prefix, the files a
 // desktop reads checked by the desktop's own tools, and the installed
 // program started by its menu entry's command.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -162,15 +163,21 @@ TEST_F(InstalledProgram, PackagePassesLintian) {
   if (!DIALORA_RELEASE_BUILD) GTEST_SKIP() << "not a build a package is made from";
   const fs::path config = fs::path(DIALORA_BUILD_DIR) / "CPackConfig.cmake";
   ASSERT_EQ(run({DIALORA_CPACK, "--config", config.string(), "-G", "DEB", "-B", prefix_.string()}, &out), 0) << out;
-  fs::path deb;
+  // The program's package and the developer package, each as clean.
+  std::vector<fs::path> debs;
   for (const fs::directory_entry& e : fs::directory_iterator(prefix_))
-    if (e.path().extension() == ".deb") deb = e.path();
-  ASSERT_EQ(deb.filename().string().rfind("dialora_" DIALORA_VERSION "_", 0), 0u) << out;
-  const int status = session_->run({"lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on",
-                                    "error,warning,info,pedantic", deb.string()},
-                                   &out, 300000ms);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out, "");
+    if (e.path().extension() == ".deb") debs.push_back(e.path());
+  std::sort(debs.begin(), debs.end());
+  ASSERT_EQ(debs.size(), 2u) << out;
+  EXPECT_EQ(debs[0].filename().string().rfind("dialora-dev_" DIALORA_VERSION "_", 0), 0u);
+  EXPECT_EQ(debs[1].filename().string().rfind("dialora_" DIALORA_VERSION "_", 0), 0u);
+  for (const fs::path& deb : debs) {
+    const int status = session_->run({"lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on",
+                                      "error,warning,info,pedantic", deb.string()},
+                                     &out, 300000ms);
+    EXPECT_EQ(status, 0) << deb << ": " << out;
+    EXPECT_EQ(out, "") << deb;
+  }
 }
 
 }  // namespace

@@ -310,6 +310,7 @@ void setWindowText(UserState& us, HWND h, LPCSTR text) {
     if (host::Host* host = currentHost()) host->setSurfaceTitle(w->surface, dlr::common::cp1252ToUtf8(w->text));
   }
   if ((w->style & WS_CAPTION) == WS_CAPTION) redrawFrame(us, h);
+  raiseEvent(us, EVENT_OBJECT_NAMECHANGE, h);
 }
 
 }  // namespace dlr::user

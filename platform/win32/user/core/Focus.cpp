@@ -72,6 +72,8 @@ void activateWindow(UserState& us, HWND h, int how) {
   }
   Window* w = us.window(h);
   us.input.active = w ? h : nullptr;
+  // The observer hears of the new active window (or of none) once.
+  if (old && !w) raiseEvent(us, EVENT_SYSTEM_FOREGROUND, old);
   if (w) {
     bringToTop(us, h);
     if (host::Host* host = currentHost(); host && w->surface != host::kNoSurface) {
@@ -81,6 +83,7 @@ void activateWindow(UserState& us, HWND h, int how) {
     if (us.window(h) && us.input.active == h) {
       SendMessageA(h, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(h) ? 1 : 0), reinterpret_cast<LPARAM>(old));
     }
+    if (us.window(h) && us.input.active == h) raiseEvent(us, EVENT_SYSTEM_FOREGROUND, h);
   }
   // The focus stays only inside the active window.
   const HWND focus = us.input.focus;
@@ -174,7 +177,10 @@ HWND WINAPI SetFocus(HWND hWnd) {
   // The handler may have moved the focus on already.
   if (us->input.focus != hWnd || !us->window(hWnd)) return old;
   SendMessageA(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  if (us->input.focus == hWnd) setHostFocus(*us, hWnd);
+  if (us->input.focus == hWnd) {
+    setHostFocus(*us, hWnd);
+    raiseEvent(*us, EVENT_OBJECT_FOCUS, hWnd);
+  }
   return old;
 }
 

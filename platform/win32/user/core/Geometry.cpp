@@ -254,6 +254,7 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   redrawAfterChange(*us, h, *w, flags, change, nowVisible);
   if (change.hiding) leaveScreen(*us, h);
   finishWindowPos(*us, h, wp, flags, change, nowVisible);
+  if (change.showing || change.hiding) raiseEvent(*us, change.showing ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, h);
   return true;
 }
 

@@ -26,6 +26,8 @@ inline bool isTextPointer(LPCSTR s) { return s && !IS_INTRESOURCE(s); }
 // Sets a window's text as DefWindowProcA's WM_SETTEXT does.
 void setWindowText(UserState& us, HWND h, LPCSTR text);
 std::int64_t now();
+// Tells the observer, if any, of an event of a window's client object.
+void raiseEvent(UserState& us, DWORD event, HWND h);
 
 // ---- Classes ----
 // A class by name (case-insensitive) or atom; application classes first.

@@ -4,6 +4,7 @@
 
 #include "core/InputRules.h"
 #include "core/Internal.h"
+#include "dlr/user/WindowObserver.h"
 
 namespace dlr::user {
 
@@ -112,9 +113,15 @@ bool waitForInput(UserState& us, HWND filter, UINT lo, UINT hi) {
   if (!host) return false;
   std::int64_t due = nextCaretDue(us);
   if (inRange(WM_TIMER, lo, hi)) due = std::min(due, nextTimerDue(us, filter));
-  const std::int64_t timeout =
-      due == std::numeric_limits<std::int64_t>::max() ? -1 : std::max<std::int64_t>(0, due - now());
-  return host->waitEvent(timeout);
+  std::int64_t timeout = due == std::numeric_limits<std::int64_t>::max() ? -1 : std::max<std::int64_t>(0, due - now());
+  WindowObserver* observer = us.observer;
+  if (!observer) return host->waitEvent(timeout);
+  // Another library's loop is served between the program's messages.
+  std::vector<pollfd> fds;
+  observer->prepareWait(fds, timeout);
+  const bool more = host->waitEventOrReady(timeout, fds);
+  if (currentUser() == &us && us.observer == observer) observer->finishWait(fds);
+  return more;
 }
 
 }  // namespace dlr::user

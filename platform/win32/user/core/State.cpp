@@ -105,6 +105,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     releaseCaptureIn(*us, hWnd);
     if (us->window(hWnd)) SendMessageA(hWnd, WM_ENABLE, FALSE, 0);
   }
+  if ((bEnable != FALSE) == (wasDisabled != FALSE) && us->window(hWnd)) raiseEvent(*us, EVENT_OBJECT_STATECHANGE, hWnd);
   return wasDisabled;
 }
 

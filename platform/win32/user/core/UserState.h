@@ -116,6 +116,8 @@ class UserState : public AreaState {
   std::vector<WNDPROC> procValues;
   ATOM nextAtom = 0xC000;
   Hooks hooks;
+  // An assistive technology's bridge (dlr/user/WindowObserver.h), or null.
+  class WindowObserver* observer = nullptr;
   // Menus, made on first use (user/Menu.h).
   std::unique_ptr<class MenuState> menus;
 

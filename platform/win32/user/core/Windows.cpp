@@ -132,6 +132,8 @@ RECT rectOf(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; }
 
 // Frees what a window holds once its last message has gone.
 void finalizeWindow(UserState& us, HWND h) {
+  if (!us.window(h)) return;
+  raiseEvent(us, EVENT_OBJECT_DESTROY, h);
   Window* w = us.window(h);
   if (!w) return;
   killWindowTimers(us, h);
@@ -290,6 +292,7 @@ HWND sendCreationMessages(UserState& us, HWND h, CREATESTRUCTA& cs, HWND parentH
     SendMessageA(parentHandle, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(w->id)),
                  reinterpret_cast<LPARAM>(h));
   }
+  raiseEvent(us, EVENT_OBJECT_CREATE, h);
   if ((style & WS_VISIBLE) && us.window(h)) {
     ShowWindow(h, kind == host::SurfaceKind::TopLevel ? SW_SHOW : SW_SHOWNA);
   }

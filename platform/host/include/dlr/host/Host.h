@@ -2,6 +2,8 @@
 // a host only shows surfaces and reports raw input in screen coordinates.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -129,6 +131,13 @@ class Host {
   // Returns false when nothing can ever arrive (a headless host with no
   // script left), so a modal loop can end instead of hanging.
   virtual bool waitEvent(std::int64_t timeoutMs) = 0;
+  // As waitEvent, and also ends when one of `fds` (another library's
+  // descriptors, served by the same loop) is ready, with revents set. This
+  // default only looks at them before the wait.
+  virtual bool waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
+    if (!fds.empty() && ::poll(fds.data(), fds.size(), 0) > 0) return true;
+    return waitEvent(timeoutMs);
+  }
   // Milliseconds on the host's clock (virtual on the headless host).
   virtual std::int64_t nowMs() = 0;
 
@@ -151,6 +160,10 @@ class Host {
   // from a slow clipboard owner): it serves paints and timers. Called every
   // few milliseconds during such a wait; empty: nothing is served.
   virtual void setWaitService(std::function<void()> serve) {}
+  // Whether the desktop's accessibility bus has been started (on X11 the
+  // launcher's AT_SPI_BUS on the root window): without it no assistive
+  // technology can be listening.
+  virtual bool accessibilityBusRunning() { return false; }
 };
 
 }  // namespace dlr::host

@@ -24,8 +24,9 @@ class AreaState {
 // The slots, in the order the states are made; they go in reverse order,
 // so the framework (which refers to windows and objects by handle only)
 // goes first, then the windows, whose destruction releases device
-// contexts and objects.
-enum class Area : std::size_t { Gdi, Kernel, Registry, Shell, User, Framework, Count };
+// contexts and objects. Accessibility, which only observes the windows,
+// goes before them.
+enum class Area : std::size_t { Gdi, Kernel, Registry, Shell, User, Access, Framework, Count };
 
 class System {
  public:

@@ -509,8 +509,11 @@ LRESULT CALLBACK buttonWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
       return onSetState(hwnd, wParam != 0);
     case BM_GETCHECK:
       return stateOf(hwnd) & kCheckMask;
-    case BM_SETCHECK:
-      return onSetCheck(hwnd, kind, wParam);
+    case BM_SETCHECK: {
+      const LRESULT result = onSetCheck(hwnd, kind, wParam);
+      NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+      return result;
+    }
     case BM_SETSTYLE:
       return onSetStyle(hwnd, wParam, lParam);
     case BM_CLICK:

@@ -224,6 +224,7 @@ void ComboBoxControl::moveSelection(int step, bool toEnd) {
   notify(CBN_SELCHANGE);
   if (destroyed_ || cursel_ != to) return;  // the handler chose otherwise
   showSelection();
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void ComboBoxControl::itemsInserted(int index) {
@@ -327,6 +328,7 @@ void ComboBoxControl::closeUp(Close how, bool released) {
   notify(CBN_SELCHANGE);
   if (destroyed_ || cursel_ != picked) return;
   showSelection();
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void ComboBoxControl::itemChosen(int index) {

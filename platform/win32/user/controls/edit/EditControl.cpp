@@ -221,6 +221,7 @@ bool EditControl::notifyChange() {
   notify(EN_UPDATE);
   if (destroyed_) return false;
   notify(EN_CHANGE);
+  if (!destroyed_) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
   return !destroyed_;
 }
 
