@@ -171,8 +171,9 @@ bool Canvas::allows(int x, int y) const { return rects::contains(clip, x, y); }
 Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
   Canvas c;
   c.surface = &surface;
-  c.clip = rects::disjoint(clip);
-  rects::clipTo(c.clip, RECT{0, 0, surface.width(), surface.height()});
+  std::vector<RECT> list = rects::disjoint(clip);
+  rects::clipTo(list, RECT{0, 0, surface.width(), surface.height()});
+  c.own(std::move(list));
   return c;
 }
 
