@@ -4,8 +4,13 @@
 # own, finds the first dial's centre from the program's own layout and runs
 # the peers' measure.sh with it. Prints measure.sh's table: exec to first
 # window mapped, resident memory 1 s after, CPU per pointer move of a drag
-# on the first dial (the program's and the X server's), and the drag check.
+# on the first dial (the program's and the X server's), and the drag check;
+# then the instructions per pointer move of a drag, counted by callgrind in
+# the program and in the X server (the peers' instr.sh), for the program,
+# the FLTK peer and the floor (bench/floor's client answering each move with
+# one 32 x 32 put-image), with the program's figures as ratios of the peer's.
 #   bench/desktop.sh
+# INSTR=0 leaves the instruction counts out (they take about a minute each).
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
 # checkout), BENCH_BUILD (default build-bench), BENCH_BUILD_TYPE (Release),
 # BENCH_CMAKE_ARGS (more for configuring, e.g. -DDIALORA_HARDENING=OFF);
@@ -25,7 +30,7 @@ build_type=${BENCH_BUILD_TYPE:-Release}
 # What the project builds with, then what the peers and measure.sh need.
 "$root/scripts/install-deps.sh" --test
 peer_packages=(xvfb xdotool x11-utils x11-apps zenity qtbase5-dev libfltk1.3-dev imagemagick
-  build-essential cmake libx11-dev)
+  build-essential cmake libx11-dev valgrind)
 missing=()
 for p in "${peer_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -90,4 +95,25 @@ if [ "${FLOOR:-0}" = 1 ]; then
     OUT_DIR="$results-$name" ONLY="fltk-peer $name" EXTRA_CMD="$floor$args" EXTRA_NAME=$name EXTRA_DRAG=150,150 \
       bash "$peers/measure.sh"
   done
+fi
+
+if [ "${INSTR:-1}" = 1 ]; then
+  # Exact counts, whatever else the machine does: each program and the X
+  # server under callgrind, counted for the drag only.
+  peers_build=${PEERS_BUILD:-${TMPDIR:-/tmp}/dialora-peers}
+  instr() { bash "$peers/instr.sh" "$@" 2>/dev/null | tail -n 1; }
+  echo "== instructions per drag move (callgrind; instr.sh, ${DRAG_STEPS_INSTR:-120} moves)"
+  rows=()
+  rows+=("$(DRAG_STEPS=${DRAG_STEPS_INSTR:-120} instr dialora "$drag" "$exe")")
+  [ -x "$peers_build/fltk/fltk-dial-peer" ] &&
+    rows+=("$(DRAG_STEPS=${DRAG_STEPS_INSTR:-120} instr fltk-peer 80,80 "$peers_build/fltk/fltk-dial-peer")")
+  rows+=("$(DRAG_STEPS=${DRAG_STEPS_INSTR:-120} instr xcb-floor-draw 150,150 "$build/bench/dialora_xcb_floor" --draw)")
+  printf '%s\n' "${rows[@]}"
+  # The program against the peer, column by column.
+  printf '%s\n' "${rows[@]}" | awk '$1 == "dialora" || $1 == "fltk-peer" {
+      p[$1] = $3; x[$1] = $6; t[$1] = $8 }
+    END {
+      if (!("dialora" in p) || !("fltk-peer" in p) || p["fltk-peer"] == 0) exit
+      printf "dialora / fltk-peer: program %.2f x   X server %.2f x   together %.2f x\n",
+        p["dialora"] / p["fltk-peer"], x["dialora"] / x["fltk-peer"], t["dialora"] / t["fltk-peer"] }'
 fi

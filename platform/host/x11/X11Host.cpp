@@ -1251,6 +1251,14 @@ void X11Host::applyCursor(xcb_cursor_t cursor) {
 
 void X11Host::setCursor(SystemCursor cursor) {
   checkConnection();
+  // The arrow is the desktop's own: the window shows its parent's (the
+  // root's) cursor, in the theme and size the desktop chose for it. A
+  // server that draws the cursor itself then draws none of ours on top of
+  // each drag step's pixels.
+  if (cursor == SystemCursor::Arrow) {
+    applyCursor(XCB_NONE);
+    return;
+  }
   const auto index = static_cast<std::size_t>(cursor);
   if (index >= systemCursors_.size()) return;
   if (!systemCursors_[index]) {

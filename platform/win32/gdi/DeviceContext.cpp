@@ -2,6 +2,7 @@
 #include "DeviceContext.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "GdiState.h"
@@ -89,6 +90,35 @@ std::vector<RECT> effectiveClip(const DeviceContext& dc) {
   rects::clipTo(base, whole);
   if (!dc.clipNarrowed) return base;
   return rects::intersect(base, rects::disjoint(dc.clip));
+}
+
+namespace {
+
+bool sameRects(std::span<const RECT> a, std::span<const RECT> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+  });
+}
+
+}  // namespace
+
+const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
+  DeviceContext::ClipCache& c = dc.clipCache;
+  const Surface* s = dc.target.surface.get();
+  const int width = s ? s->width() : 0, height = s ? s->height() : 0;
+  if (c.valid && c.surface == s && c.width == width && c.height == height && c.narrowed == dc.clipNarrowed &&
+      sameRects(c.target, dc.target.clip) && (!dc.clipNarrowed || sameRects(c.clip, dc.clip))) {
+    return c.result;
+  }
+  c.result = effectiveClip(dc);
+  c.surface = s;
+  c.width = width;
+  c.height = height;
+  c.narrowed = dc.clipNarrowed;
+  c.target = dc.target.clip;
+  c.clip = dc.clip;
+  c.valid = true;
+  return c.result;
 }
 
 const LOGFONTA* fontDescription(HFONT font) {

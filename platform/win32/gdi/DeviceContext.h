@@ -45,11 +45,28 @@ struct DeviceContext : DcAttributes {
   // first mapped to black or white.
   bool monochrome = false;
   std::vector<DcAttributes> saved;  // SaveDC stack, oldest first
+
+  // The last effective clip and what it was worked out from: a drag draws
+  // many times through one DC whose clip stays as it was.
+  struct ClipCache {
+    bool valid = false;
+    const Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    bool narrowed = false;
+    std::vector<RECT> target;
+    std::vector<RECT> clip;
+    std::vector<RECT> result;
+  };
+  mutable ClipCache clipCache;
 };
 
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
+// effectiveClip's answer, kept in the DC until the clip or its surface
+// changes; valid until the DC's clip is next changed.
+const std::vector<RECT>& cachedClip(const DeviceContext& dc);
 // The effective clip of a DC in surface coordinates: disjoint rectangles,
 // all inside the surface.
 std::vector<RECT> effectiveClip(const DeviceContext& dc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include <win32/user.h>
 
@@ -240,6 +241,20 @@ long long lineLeft(const RECT& rect, UINT format, long long maxWidth, long long 
   return rect.left;
 }
 
+// The measured rectangle and DrawTextA's answer of `laidOut` lines.
+TextLayout finishLayout(TextLayout layout, const RECT& rect, UINT format, bool singleLine, long long top,
+                        long long widest, int laidOut) {
+  const long long height = static_cast<long long>(laidOut) * layout.lineHeight;
+  layout.bounds = RECT{rect.left, rect.top, clampToInt(rect.left + widest), clampToInt(rect.top + height)};
+  if (!(format & DT_CALCRECT) && singleLine && (format & (DT_VCENTER | DT_BOTTOM))) {
+    // Aligned text reports the offset from the rectangle's top to its bottom.
+    layout.result = clampToInt(top + height - rect.top);
+  } else {
+    layout.result = clampToInt(height);
+  }
+  return layout;
+}
+
 }  // namespace
 
 TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
@@ -260,15 +275,37 @@ TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, 
       std::max(0, measure.height) + ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
   const long long maxWidth = std::max(0LL, static_cast<long long>(rect.right) - rect.left);
 
+  long long widest = 0;
+  const long long top = firstLineTop(rect, format, singleLine, layout.lineHeight);
+  const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
+  int laidOut = 0;
+
+  // A text without breaks, tabs, spaces or prefixes that fits (a control's
+  // number) is one line of one run, as the general way below lays it out.
+  const bool plain = !text.empty() && !ellipsis && std::none_of(text.begin(), text.end(), [prefixes](char c) {
+    return isBreak(c) || c == '\t' || c == ' ' || (prefixes && c == '&');
+  });
+  const long long plainWidth = plain && measure.width ? std::max(measure.width(text), 0) : 0;
+  if (plain && (!wordBreak || plainWidth <= maxWidth)) {
+    if (!(dropPartial && top + layout.lineHeight > rect.bottom)) {
+      const long long left = lineLeft(rect, format, maxWidth, plainWidth);
+      TextLine line;
+      line.top = clampToInt(top);
+      line.left = clampToInt(left);
+      line.width = clampToInt(plainWidth);
+      line.runs.push_back({clampToInt(left), std::string(text)});
+      layout.lines.push_back(std::move(line));
+      widest = plainWidth;
+      laidOut = 1;
+    }
+    return finishLayout(std::move(layout), rect, format, singleLine, top, widest, laidOut);
+  }
+
   Shown shown = resolvePrefixes(text, prefixes);
   Layouter layouter(shown, measure, (format & DT_EXPANDTABS) != 0, tabChars);
   const std::vector<Range> ranges = splitLines(shown, layouter, singleLine, wordBreak, maxWidth, ellipsis);
 
   layout.lines.reserve(ranges.size());
-  long long widest = 0;
-  const long long top = firstLineTop(rect, format, singleLine, layout.lineHeight);
-  const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
-  int laidOut = 0;
   for (const Range& range : ranges) {
     std::string chars = shown.chars.substr(range.begin, range.end - range.begin);
     std::vector<bool> marked = shown.marked(range.begin, range.end);
@@ -284,16 +321,7 @@ TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, 
     widest = std::max(widest, lineWidth);
     ++laidOut;
   }
-
-  const long long height = static_cast<long long>(laidOut) * layout.lineHeight;
-  layout.bounds = RECT{rect.left, rect.top, clampToInt(rect.left + widest), clampToInt(rect.top + height)};
-  if (!(format & DT_CALCRECT) && singleLine && (format & (DT_VCENTER | DT_BOTTOM))) {
-    // Aligned text reports the offset from the rectangle's top to its bottom.
-    layout.result = clampToInt(top + height - rect.top);
-  } else {
-    layout.result = clampToInt(height);
-  }
-  return layout;
+  return finishLayout(std::move(layout), rect, format, singleLine, top, widest, laidOut);
 }
 
 }  // namespace dlr::gdi

@@ -203,6 +203,21 @@ class ScaledFace {
     return *slot;
   }
 
+  // The image of `ch` as it shows in `ink` on plain `paper`: every
+  // coverage cell already blended (none: paper). Kept for the last two
+  // pairs of colours asked for, so a control's repaint copies its glyphs.
+  const std::vector<std::uint32_t>& onPaper(unsigned char ch, std::uint32_t ink, std::uint32_t paper) {
+    const Glyph& g = glyph(ch);
+    std::vector<std::uint32_t>& image = paperImages(ink, paper).images[ch];
+    if (image.size() != g.coverage.size()) {
+      image.resize(g.coverage.size());
+      for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = g.coverage[i] ? blendCoverage(paper, ink, g.coverage[i]) : paper;
+      }
+    }
+    return image;
+  }
+
   int advance(unsigned char ch) {
     if (glyphs_[ch]) return glyphs_[ch]->advance;
     if (advances_[ch] < 0) advances_[ch] = measure(ch);
@@ -278,6 +293,25 @@ class ScaledFace {
     return g;
   }
 
+  struct PaperImages {
+    std::uint32_t ink = 0;
+    std::uint32_t paper = 0;
+    std::array<std::vector<std::uint32_t>, 256> images;
+  };
+
+  PaperImages& paperImages(std::uint32_t ink, std::uint32_t paper) {
+    for (const std::unique_ptr<PaperImages>& set : paperSets_) {
+      if (set && set->ink == ink && set->paper == paper) return *set;
+    }
+    std::unique_ptr<PaperImages>& set = paperSets_[nextPaperSet_];
+    nextPaperSet_ = (nextPaperSet_ + 1) % paperSets_.size();
+    if (!set) set = std::make_unique<PaperImages>();
+    set->ink = ink;
+    set->paper = paper;
+    for (std::vector<std::uint32_t>& image : set->images) image.clear();
+    return *set;
+  }
+
   FT_Face face_;
   FT_Size size_;
   int em_;
@@ -287,6 +321,8 @@ class ScaledFace {
   std::array<FT_UInt, 256> index_{};
   std::array<std::optional<Glyph>, 256> glyphs_;
   std::array<int, 256> advances_ = filledAdvances();
+  std::array<std::unique_ptr<PaperImages>, 2> paperSets_;  // made when first asked for
+  std::size_t nextPaperSet_ = 0;
 
   static std::array<int, 256> filledAdvances() {
     std::array<int, 256> a;
@@ -337,6 +373,12 @@ int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline
     RECT touched = intersect(ink, c);
     if (!isEmpty(touched)) surface.markDirty(touched);
   }
+  drawRules(surface, clip, x, pen, baseline, pixel, monochrome);
+  return static_cast<int>(std::clamp<long long>(pen - x, INT_MIN, INT_MAX));
+}
+
+void Font::drawRules(Surface& surface, std::span<const RECT> clip, int x, long long pen, int baseline,
+                     std::uint32_t pixel, bool monochrome) {
   int left = x;
   int right = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
   if (right < left) std::swap(left, right);
@@ -348,7 +390,67 @@ int Font::draw(Surface& surface, std::span<const RECT> clip, int x, int baseline
     drawLine(surface, clip, left, right, static_cast<long long>(baseline) + metrics_.strikeOutOffset,
              metrics_.strikeOutThickness, pixel, monochrome);
   }
-  return static_cast<int>(std::clamp<long long>(pen - x, INT_MIN, INT_MAX));
+}
+
+bool Font::drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int top, int width, std::string_view text,
+                       std::uint32_t ink, std::uint32_t paper) {
+  // Where each glyph's image lands: only images inside the cell and apart
+  // from each other leave what the fill and the blends would.
+  struct Placed {
+    RECT box;
+    const std::uint32_t* image;
+  };
+  constexpr std::size_t kMaxPlaced = 32;
+  if (text.size() > kMaxPlaced || width < 0 || static_cast<long long>(x) + width > INT_MAX / 2 ||
+      static_cast<long long>(top) + metrics_.height > INT_MAX / 2) {
+    return false;
+  }
+  std::array<Placed, kMaxPlaced> placed;
+  std::size_t count = 0;
+  const long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(top) + metrics_.height;
+  const int baseline = top + metrics_.ascent;
+  long long pen = x, lastRight = x;
+  for (char c : text) {
+    const auto ch = static_cast<unsigned char>(c);
+    const Glyph& g = scaled_->glyph(ch);
+    const long long gx = pen + g.left, gy = static_cast<long long>(baseline) - g.top;
+    pen += g.advance;
+    if (g.width == 0 || g.rows == 0) continue;
+    if (gx < lastRight || gx + g.width > right || gy < top || gy + g.rows > bottom) return false;
+    placed[count++] = Placed{RECT{static_cast<LONG>(gx), static_cast<LONG>(gy), static_cast<LONG>(gx + g.width),
+                                  static_cast<LONG>(gy + g.rows)},
+                             scaled_->onPaper(ch, ink, paper).data()};
+    lastRight = gx + g.width;
+  }
+  const RECT cell{x, top, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  const RECT bounds{0, 0, surface.width(), surface.height()};
+  auto fillPaper = [&](LONG left, LONG y0, LONG x1, LONG y1) {
+    for (LONG y = y0; y < y1; ++y) std::fill(surface.row(y) + left, surface.row(y) + x1, paper);
+  };
+  for (const RECT& c : clip) {
+    const RECT area = intersect(intersect(cell, c), bounds);
+    if (isEmpty(area)) continue;
+    LONG from = area.left;
+    for (std::size_t i = 0; i < count && from < area.right; ++i) {
+      const RECT& b = placed[i].box;
+      const LONG l = std::max(b.left, from), r = std::min(b.right, area.right);
+      if (l >= r) continue;
+      fillPaper(from, area.top, l, area.bottom);
+      const LONG y0 = std::clamp(b.top, area.top, area.bottom), y1 = std::clamp(b.bottom, y0, area.bottom);
+      fillPaper(l, area.top, r, y0);
+      const auto pitch = static_cast<std::size_t>(b.right - b.left);
+      for (LONG y = y0; y < y1; ++y) {
+        const std::uint32_t* src = placed[i].image + static_cast<std::size_t>(y - b.top) * pitch + (l - b.left);
+        std::copy(src, src + (r - l), surface.row(y) + l);
+      }
+      fillPaper(l, y1, r, area.bottom);
+      from = r;
+    }
+    fillPaper(from, area.top, area.right, area.bottom);
+    surface.markDirty(area);
+  }
+  drawRules(surface, clip, x, pen, baseline, ink, false);
+  return true;
 }
 
 void Font::drawUnderline(Surface& surface, std::span<const RECT> clip, int left, int right, int baseline,

@@ -67,6 +67,14 @@ class Font {
   int draw(Surface& surface, std::span<const RECT> clip, int x, int baseline, std::string_view text, const INT* dx,
            std::uint32_t pixel, bool monochrome);
 
+  // `text` on a plain cell: the cell (`width` pixels from `x`, the font's
+  // height from `top`) ends as a fill with `paper` followed by draw() in
+  // `ink` would leave it, each glyph's pixels copied from an image blended
+  // once. Returns false, changing nothing, when the glyphs reach out of
+  // the cell or over each other; the fill and draw() are then needed.
+  bool drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int top, int width, std::string_view text,
+                   std::uint32_t ink, std::uint32_t paper);
+
   // An underline from `left` to `right` (right outside) at the font's
   // underline position, as mnemonics have it.
   void drawUnderline(Surface& surface, std::span<const RECT> clip, int left, int right, int baseline,
@@ -78,6 +86,9 @@ class Font {
 
   void drawLine(Surface& surface, std::span<const RECT> clip, int left, int right, long long top, int rows,
                 std::uint32_t pixel, bool monochrome);
+  // The underline and strike-out the font asks for, from `x` to `pen`.
+  void drawRules(Surface& surface, std::span<const RECT> clip, int x, long long pen, int baseline, std::uint32_t pixel,
+                 bool monochrome);
 
   ScaledFace* scaled_;  // the sized face and its glyph cache, shared by fonts
   FontMetrics metrics_;

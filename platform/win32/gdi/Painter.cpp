@@ -42,7 +42,7 @@ raster::Canvas& Painter::canvas() {
     if (dc_->target.surface) {
       // An effective clip is disjoint and inside the surface already.
       canvas_.surface = dc_->target.surface.get();
-      canvas_.clip = effectiveClip(*dc_);
+      canvas_.clip = cachedClip(*dc_);
     }
   }
   return canvas_;

@@ -32,22 +32,46 @@ struct Touched {
   }
 };
 
-// Sets row[x0, x1) to `pixel`, a block of them at a time where it can:
-// fills of whole controls are most of what a window's repaint writes.
-void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
-  constexpr std::ptrdiff_t kBlock = 16;
-  std::uint32_t* p = row + x0;
-  std::uint32_t* const end = row + x1;
-  if (end - p >= kBlock / 2) {
-    std::uint32_t block[kBlock];
-    std::fill(std::begin(block), std::end(block), pixel);
-    for (; end - p >= kBlock; p += kBlock) std::memcpy(p, block, sizeof block);
-    if (end - p >= kBlock / 2) {
-      std::memcpy(p, block, sizeof block / 2);
-      p += kBlock / 2;
-    }
+constexpr std::ptrdiff_t kBlock = 16;
+
+// Sets p[0, n) from `block` (kBlock copies of one pixel), a block at a time;
+// the last store ends at p + n and may overlap the one before, which is
+// cheaper than finishing pixel by pixel.
+void fillSpan(std::uint32_t* p, std::ptrdiff_t n, const std::uint32_t* block) {
+  if (n >= kBlock) {
+    std::uint32_t* const last = p + n - kBlock;
+    for (; p < last; p += kBlock) std::memcpy(p, block, kBlock * 4);
+    std::memcpy(last, block, kBlock * 4);
+  } else if (n >= 8) {
+    std::memcpy(p, block, 32);
+    std::memcpy(p + n - 8, block, 32);
+  } else if (n >= 4) {
+    std::memcpy(p, block, 16);
+    std::memcpy(p + n - 4, block, 16);
+  } else {
+    for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = block[0];
   }
-  for (; p < end; ++p) *p = pixel;
+}
+
+// Sets row[x0, x1) to `pixel`: fills of whole controls are most of what a
+// window's repaint writes.
+void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
+  std::uint32_t block[kBlock];
+  std::fill(std::begin(block), std::end(block), pixel);
+  fillSpan(row + x0, x1 - x0, block);
+}
+
+// `rows` rows of `width` pixels from `first`, `stride` apart; the block of
+// pixels is made once for all of them, and a one-pixel column (an edge's
+// side) is stored straight down.
+void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
+  if (width == 1) {
+    for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
+    return;
+  }
+  std::uint32_t block[kBlock];
+  std::fill(std::begin(block), std::end(block), pixel);
+  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, block);
 }
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
@@ -171,8 +195,9 @@ bool Canvas::allows(int x, int y) const { return rects::contains(clip, x, y); }
 Canvas makeCanvas(Surface& surface, std::span<const RECT> clip) {
   Canvas c;
   c.surface = &surface;
-  c.clip = rects::disjoint(clip);
-  rects::clipTo(c.clip, RECT{0, 0, surface.width(), surface.height()});
+  std::vector<RECT> list = rects::disjoint(clip);
+  rects::clipTo(list, RECT{0, 0, surface.width(), surface.height()});
+  c.own(std::move(list));
   return c;
 }
 
@@ -334,7 +359,11 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
     std::uint32_t* const first = s.row(part.top);
     const std::size_t stride = static_cast<std::size_t>(s.width());
     const std::size_t rows = static_cast<std::size_t>(part.bottom - part.top);
-    for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop, op);
+    if (rop == R2_COPYPEN) {
+      fillRows(first + part.left, stride, rows, part.right - part.left, pixel & kMask);
+    } else {
+      for (std::size_t y = 0; y < rows; ++y) applyRow(first + y * stride, part.left, part.right, pixel, rop, op);
+    }
     touched.add(part);
   }
   touched.flush(s);

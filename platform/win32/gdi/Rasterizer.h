@@ -35,11 +35,27 @@ bool rop3UsesSource(DWORD rop);
 bool rop3UsesPattern(DWORD rop);
 
 // A surface and the disjoint rectangles of it that may change.
+// `clip` is disjoint and inside the surface; it lies in the canvas's own
+// list or in one that outlives the canvas (a DC's kept clip).
 struct Canvas {
   Surface* surface = nullptr;
-  std::vector<RECT> clip;
+  std::span<const RECT> clip;
 
+  Canvas() = default;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  // The list's storage moves along, so `clip` stays valid.
+  Canvas(Canvas&& other) noexcept : surface(other.surface), clip(other.clip), own_(std::move(other.own_)) {}
+  Canvas& operator=(Canvas&&) = delete;
+
+  void own(std::vector<RECT> rects) {
+    own_ = std::move(rects);
+    clip = own_;
+  }
   bool allows(int x, int y) const;
+
+ private:
+  std::vector<RECT> own_;
 };
 
 // A canvas on `surface` limited to `clip` (any rectangles) and the surface.

@@ -143,6 +143,18 @@ int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]
   std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
   if (right < left || bottom < top) return 0;
   if (right - left >= kSmallEllipseExtent || bottom - top >= kSmallEllipseExtent) return 0;
+  // The last box traced: a dial's hub is drawn at the same place twice a
+  // drag step.
+  thread_local struct {
+    RECT box{0, 0, 0, 0};
+    int count = 0;
+    std::uint64_t rows[kSmallEllipseExtent];
+  } last;
+  if (last.count > 0 && last.box.left == box.left && last.box.top == box.top && last.box.right == box.right &&
+      last.box.bottom == box.bottom) {
+    std::copy_n(last.rows, last.count, rows);
+    return last.count;
+  }
   // A bit per pixel puts the outline in row order without sorting it.
   std::uint64_t bits[kSmallEllipseExtent] = {};
   bool inside = true;  // the trace keeps to its box; checked all the same
@@ -156,6 +168,9 @@ int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]
   if (!inside) return 0;
   const int count = static_cast<int>(bottom - top + 1);
   std::copy_n(bits, count, rows);
+  last.box = box;
+  last.count = count;
+  std::copy_n(bits, count, last.rows);
   return count;
 }
 

@@ -85,6 +85,11 @@ void drawCell(DeviceContext& dc, Font& font, std::span<const RECT> clip, long lo
   if (left < -kFar || left > kFar || top < -kFar || top > kFar) return;
   const FontMetrics& m = font.metrics();
   long long width = advanceSum(font, text, dx);
+  if (dc.bkMode == OPAQUE && !dx && !dc.monochrome && width <= kFar &&
+      font.drawOnPaper(*surface, clip, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), text,
+                       devicePixel(dc, dc.textColor), devicePixel(dc, dc.bkColor) & 0x00ffffffu)) {
+    return;
+  }
   if (dc.bkMode == OPAQUE) {
     RECT cell{clampToInt(std::min(left, left + width)), clampToInt(top), clampToInt(std::max(left, left + width)),
               clampToInt(top + m.height)};
@@ -118,7 +123,7 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_
   }
 
   if (dc->target.surface) {
-    std::vector<RECT> clip = effectiveClip(*dc);
+    std::vector<RECT> clip = cachedClip(*dc);
     if (rect && (options & ETO_OPAQUE)) {
       fill(*dc->target.surface, clip, toSurface(*dc, *rect), devicePixel(*dc, dc->bkColor));
     }
@@ -266,7 +271,7 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
   }
   if (!dc->target.surface) return layout.result;
 
-  std::vector<RECT> clip = dlr::gdi::effectiveClip(*dc);
+  std::vector<RECT> clip = dlr::gdi::cachedClip(*dc);
   if (!(format & DT_NOCLIP)) dlr::gdi::rects::clipTo(clip, dlr::gdi::toSurface(*dc, *lprc));
   const POINT o = dlr::gdi::deviceOrigin(*dc);
   const bool prefixOnly = (format & DT_PREFIXONLY) != 0;

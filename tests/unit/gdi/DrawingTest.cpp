@@ -439,5 +439,51 @@ TEST_F(DrawingTest, StaleOrForeignHandlesFailQuietly) {
   EXPECT_EQ(changed().size(), 0u);
 }
 
+TEST_F(DrawingTest, DrawingFollowsEveryChangeOfTheClipAndTheTarget) {
+  // A DC keeps its worked-out clip between calls: each change of the clip,
+  // a restore and a new bitmap must show at the next drawing.
+  HDC dc = windowDC(20, 20);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  auto paint = [&](HDC target, COLORREF colour, int size) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    HGDIOBJ old = SelectObject(target, brush);
+    Rectangle(target, 0, 0, size + 1, size + 1);  // a null pen leaves the right and bottom edges out
+    SelectObject(target, old);
+    DeleteObject(brush);
+  };
+  auto count = [&](std::uint32_t pixel) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) n += surface().at(x, y) == pixel;
+    }
+    return n;
+  };
+  paint(dc, RGB(0, 0, 255), 20);
+  EXPECT_EQ(count(0x0000ff), 400);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, 5, 5);
+  paint(dc, RGB(255, 0, 0), 20);
+  EXPECT_EQ(count(0xff0000), 25);
+  ExcludeClipRect(dc, 0, 0, 2, 2);
+  paint(dc, RGB(0, 255, 0), 20);
+  EXPECT_EQ(count(0x00ff00), 21);
+  ASSERT_TRUE(RestoreDC(dc, saved));
+  paint(dc, RGB(0, 0, 0), 20);
+  EXPECT_EQ(count(0x000000), 400);
+
+  HDC memory = CreateCompatibleDC(dc);
+  SelectObject(memory, GetStockObject(NULL_PEN));
+  HBITMAP small = CreateCompatibleBitmap(dc, 4, 4), large = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ first = SelectObject(memory, small);
+  paint(memory, RGB(255, 255, 255), 8);
+  SelectObject(memory, large);
+  paint(memory, RGB(255, 0, 0), 8);
+  EXPECT_EQ(GetPixel(memory, 7, 7), RGB(255, 0, 0));  // the new bitmap's whole area, not the old one's
+  SelectObject(memory, first);
+  DeleteDC(memory);
+  DeleteObject(small);
+  DeleteObject(large);
+}
+
 }  // namespace
 }  // namespace dlr::gdi::testing

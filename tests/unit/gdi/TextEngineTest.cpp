@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PngWriter.h"
+#include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi {
 namespace {
@@ -386,6 +387,77 @@ TEST_F(TextEngineTest, SampleSheetInksOnlyInsideEachCell) {
   }
   // Written to the test's working directory in the build tree.
   EXPECT_TRUE(writePng(s, "text-sample.png"));
+}
+
+TEST_F(TextEngineTest, TextOnPaperLeavesWhatAFillAndTheBlendsLeave) {
+  // The copied glyph images against the fill followed by the blends, pixel
+  // by pixel, over a striped surface (so a pixel left alone shows); when
+  // the glyphs do not keep to their cell, nothing may change.
+  struct Case {
+    const char* name;
+    LOGFONTA lf;
+    const char* text;
+    int x, top;
+    std::vector<RECT> clip;
+  };
+  const Case cases[] = {
+      {"digits", logFont("MS Sans Serif", -13), "225", 4, 3, {{0, 0, 60, 24}}},
+      {"clip cuts the glyphs", logFont("MS Sans Serif", -13), "Dialora", 4, 3, {{10, 5, 31, 14}}},
+      {"two clip rectangles", logFont("MS Sans Serif", -13), "W&gM%", 2, 2, {{0, 0, 20, 24}, {26, 8, 60, 12}}},
+      {"partly off the surface", logFont("MS Sans Serif", -13), "359", -5, -4, {{0, 0, 60, 24}}},
+      {"bold", logFont("MS Sans Serif", -13, FW_BOLD), "180 deg", 1, 4, {{0, 0, 60, 24}}},
+      {"underlined", logFont("MS Sans Serif", -13, 0, false, true), "45", 3, 3, {{0, 0, 60, 24}}},
+      {"italic overhang", logFont("MS Sans Serif", -16, 0, true), "ffj", 3, 2, {{0, 0, 60, 24}}},
+      {"spaces only", logFont("MS Sans Serif", -13), "   ", 6, 3, {{0, 0, 60, 24}}},
+  };
+  const std::uint32_t pairs[][2] = {{kInk, kPaper}, {0x000000, 0xFFFFFF}, {0xFFFF00, 0x102030}, {kInk, kPaper}};
+  auto striped = [] {
+    Surface s(60, 24);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 60; ++x) s.row(y)[x] = (x / 2 + y) % 3 ? 0x336699 : 0x996633;
+    }
+    return s;
+  };
+  int copied = 0, declined = 0;
+  for (const Case& c : cases) {
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(std::string(c.name) + " ink " + std::to_string(pair[0]));
+      Font& f = font(c.lf);
+      const int width = f.textWidth(c.text), height = f.metrics().height;
+      Surface fast = striped(), slow = striped();
+      const bool drawn = f.drawOnPaper(fast, c.clip, c.x, c.top, width, c.text, pair[0], pair[1]);
+      if (!drawn) {
+        ++declined;
+        const Surface untouched = striped();
+        for (int y = 0; y < 24; ++y) {
+          for (int x = 0; x < 60; ++x) ASSERT_EQ(fast.at(x, y), untouched.at(x, y)) << x << "," << y;
+        }
+        EXPECT_TRUE(fast.dirty().empty());
+        continue;
+      }
+      ++copied;
+      for (const RECT& r : c.clip) {
+        const RECT cell = rects::intersect(RECT{c.x, c.top, c.x + width, c.top + height}, r);
+        for (int y = std::max<int>(cell.top, 0); y < std::min<int>(cell.bottom, 24); ++y) {
+          for (int x = std::max<int>(cell.left, 0); x < std::min<int>(cell.right, 60); ++x) slow.row(y)[x] = pair[1];
+        }
+      }
+      f.draw(slow, c.clip, c.x, c.top + f.metrics().ascent, c.text, nullptr, pair[0], false);
+      const Surface before = striped();
+      for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 60; ++x) {
+          ASSERT_EQ(fast.at(x, y), slow.at(x, y)) << std::hex << fast.at(x, y) << std::dec << " at " << x << "," << y;
+          if (fast.at(x, y) == before.at(x, y)) continue;
+          const bool marked = std::any_of(fast.dirty().begin(), fast.dirty().end(), [&](const RECT& d) {
+            return x >= d.left && x < d.right && y >= d.top && y < d.bottom;
+          });
+          ASSERT_TRUE(marked) << "changed but not dirty at " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(copied, 20);
+  EXPECT_GT(declined, 0);  // the italic overhang reaches out of its cell
 }
 
 }  // namespace
