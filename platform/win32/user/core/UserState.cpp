@@ -2,6 +2,7 @@
 
 #include "menus/Menu.h"
 
+#include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "dlr/System.h"
 
@@ -24,6 +25,10 @@ UserState::UserState() {
   desktopClass->liveWindows = 1;
 
   installBuiltIns(*this);
+  // The layers below reach those above through these alone.
+  installCaretCalls(*this);
+  layerCalls.movedByDesktop = movedByDesktop;
+  layerCalls.resizedByDesktop = resizedByDesktop;
 }
 
 UserState::~UserState() = default;

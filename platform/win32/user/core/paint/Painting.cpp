@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Internal.h"
+#include "core/paint/Paint.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/RectList.h"
 
@@ -375,7 +375,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   std::memset(lpPaint, 0, sizeof *lpPaint);
   // The caret is off while anything paints: a paint would leave its
   // inversion behind.
-  caretUndraw(*us);
+  if (us->layerCalls.hideCaret) us->layerCalls.hideCaret(*us);
   if (w->frameDirty) {
     w->frameDirty = false;
     SendMessageA(hWnd, WM_NCPAINT, 1, 0);
@@ -407,7 +407,7 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (it != us->windowDcs.end() && (it->window == hWnd || !us->window(hWnd))) {
     gdi::releaseDC(it->dc);
     us->windowDcs.erase(it);
-    if (paintDcCount(*us) == 0) caretRedraw(*us);
+    if (paintDcCount(*us) == 0 && us->layerCalls.showCaret) us->layerCalls.showCaret(*us);
   }
   return TRUE;
 }

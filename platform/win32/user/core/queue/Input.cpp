@@ -2,9 +2,9 @@
 // capture, key state, the cursor.
 #include <algorithm>
 
-#include "core/InputRules.h"
-#include "core/Internal.h"
-#include "core/Metrics.h"
+#include "core/queue/InputRules.h"
+#include "core/queue/Queue.h"
+#include "core/tree/Metrics.h"
 #include "dlr/common/Cp1252.h"
 
 namespace dlr::user {
@@ -314,12 +314,14 @@ bool takeHostEvent(UserState& us, bool readOnly) {
       break;
     case host::EventType::Moved:
       // The window is where the desktop put it already: this only records it.
-      if (HWND h = windowOfSurface(us, e.surface)) {
-        SetWindowPos(h, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (HWND h = windowOfSurface(us, e.surface); h && us.layerCalls.movedByDesktop) {
+        us.layerCalls.movedByDesktop(us, h, e.x, e.y);
       }
       break;
     case host::EventType::Resized:
-      if (HWND h = windowOfSurface(us, e.surface)) resizedByDesktop(us, h, e.width, e.height);
+      if (HWND h = windowOfSurface(us, e.surface); h && us.layerCalls.resizedByDesktop) {
+        us.layerCalls.resizedByDesktop(us, h, e.width, e.height);
+      }
       break;
   }
   return true;

@@ -1,5 +1,5 @@
 // Keyboard focus and window activation.
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
 
 namespace dlr::user {
 

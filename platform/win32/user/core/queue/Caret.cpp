@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
 #include "dlr/gdi/RectList.h"
 
 namespace rects = dlr::gdi::rects;
@@ -62,6 +62,11 @@ void caretRedraw(UserState& us) {
     draw(us);
     restartBlink(us);
   }
+}
+
+void installCaretCalls(UserState& us) {
+  us.layerCalls.hideCaret = caretUndraw;
+  us.layerCalls.showCaret = caretRedraw;
 }
 
 void caretTick(UserState& us) {
