@@ -7,7 +7,7 @@
 #pragma once
 
 #if defined(DLR_USER_LAYER)
-#error "core/Internal.h: the core above the layers is above every layer"
+#error "core/Internal.h: what sits on the layers is above this layer"
 #endif
 
 #include <memory>

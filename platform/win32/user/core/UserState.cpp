@@ -1,7 +1,5 @@
 #include "core/UserState.h"
 
-#include "menus/Menu.h"
-
 #include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "dlr/System.h"
@@ -30,8 +28,6 @@ UserState::UserState() {
   layerCalls.movedByDesktop = movedByDesktop;
   layerCalls.resizedByDesktop = resizedByDesktop;
 }
-
-UserState::~UserState() = default;
 
 std::unique_ptr<AreaState> makeState() { return std::make_unique<UserState>(); }
 

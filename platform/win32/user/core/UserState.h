@@ -132,8 +132,9 @@ class UserState : public AreaState {
   LayerCalls layerCalls;
   // An assistive technology's bridge (dlr/user/WindowObserver.h), or null.
   class WindowObserver* observer = nullptr;
-  // Menus, made on first use (user/Menu.h).
-  std::unique_ptr<class MenuState> menus;
+  // Menus, made on first use (user/Menu.h). Shared, so that the state goes
+  // where the menus' type is unknown (the core's bottom layer).
+  std::shared_ptr<class MenuState> menus;
 
  private:
   HandleTable<Window> windows_{HandleKind::Window};

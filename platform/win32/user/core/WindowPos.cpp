@@ -4,6 +4,7 @@
 
 #include "core/Internal.h"
 #include "dlr/System.h"
+#include "dlr/common/Assert.h"
 
 namespace dlr::user {
 
@@ -85,7 +86,9 @@ struct PosChange {
 // The new rectangles, the client area asked again and the host's surface
 // moved; false when the window went away meanwhile.
 bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp, UINT flags, const PosChange& c) {
+  // setWindowPos found the window just before, with no message since.
   Window* w = us.window(h);
+  DLR_ASSERT(w != nullptr);
   if (c.moved || c.sized) {
     // The caret's inversion stays behind when its window moves; take it off
     // first, it shows again at the next blink.
@@ -193,6 +196,7 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   change.sized = !(flags & SWP_NOSIZE) && (wp.cx != width(change.oldRect) || wp.cy != height(change.oldRect));
   if (!applyGeometry(*us, *host, h, wp, flags, change)) return false;
   w = us->window(h);
+  DLR_ASSERT(w != nullptr);
   if (!(flags & SWP_NOZORDER)) change.restacked = reorder(*us, *w, wp.hwndInsertAfter);
   applyVisibility(*us, *host, *w, flags, change);
 

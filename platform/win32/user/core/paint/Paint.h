@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(DLR_USER_LAYER) && DLR_USER_LAYER < 3
-#error "core/paint/Paint.h: painting is a layer above this one"
+#error "core/paint/Paint.h: painting is above this layer"
 #endif
 
 #include <vector>

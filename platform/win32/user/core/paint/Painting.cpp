@@ -240,9 +240,7 @@ HWND findPaintWindow(UserState& us, HWND filter) {
     Window* w = us.window(filter);
     return w && isVisible(us, *w) ? findPaintIn(us, filter) : nullptr;
   }
-  Window* desktop = us.window(us.desktop());
-  if (!desktop) return nullptr;
-  for (HWND c : desktop->children) {
+  for (HWND c : desktopOf(us).children) {
     if (HWND found = findPaintIn(us, c)) return found;
   }
   return nullptr;
@@ -261,9 +259,8 @@ void paintNow(UserState& us, HWND h, bool children) {
 
 void presentDirty(UserState& us) {
   host::Host* host = currentHost();
-  Window* desktop = us.window(us.desktop());
-  if (!host || !desktop) return;
-  for (HWND h : desktop->children) {
+  if (!host) return;
+  for (HWND h : desktopOf(us).children) {
     Window* w = us.window(h);
     if (!w || !w->backing || w->surface == host::kNoSurface || w->backing->dirty().empty()) continue;
     std::vector<host::Rect>& dirty = us.presentRects;

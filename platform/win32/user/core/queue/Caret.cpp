@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/queue/Queue.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace rects = dlr::gdi::rects;
@@ -28,7 +29,9 @@ bool painting(const UserState& us) {
   return std::any_of(us.windowDcs.begin(), us.windowDcs.end(), [](const WindowDc& d) { return d.paint; });
 }
 
+// Only called with a caret.
 void draw(UserState& us) {
+  DLR_ASSERT(us.caret.has_value());
   Caret& c = *us.caret;
   if (c.drawn || c.hideLevel > 0 || painting(us)) return;
   Window* w = us.window(c.owner);

@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(DLR_USER_LAYER) && DLR_USER_LAYER < 4
-#error "core/queue/Queue.h: the queue and input are a layer above this one"
+#error "core/queue/Queue.h: the queue and input are above this layer"
 #endif
 
 #include <cstdint>

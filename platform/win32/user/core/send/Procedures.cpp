@@ -4,11 +4,15 @@
 
 #include <cstdint>
 
+#include "dlr/common/Assert.h"
+
 namespace dlr::user {
 
 LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  // Reached from the entry points that found the running state.
   UserState* us = currentUser();
-  if (!us || !proc) return 0;
+  DLR_ASSERT(us != nullptr);
+  if (!proc) return 0;
   // A handler that sends to itself without end fails here instead of
   // running out of stack.
   if (us->queue.sendDepth >= kMaxSendDepth) return 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(DLR_USER_LAYER) && DLR_USER_LAYER < 2
-#error "core/send/Procedures.h: calling procedures is a layer above this one"
+#error "core/send/Procedures.h: calling procedures is above this layer"
 #endif
 
 #include "core/tree/Tree.h"

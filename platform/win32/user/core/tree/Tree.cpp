@@ -3,8 +3,14 @@
 #include "core/tree/Tree.h"
 
 #include "dlr/System.h"
+#include "dlr/common/Assert.h"
 
 namespace dlr::user {
+
+// The state's type (its vtable, its type for the sanitizers' checks of
+// casts) belongs to the bottom layer, which every other uses; its making,
+// with the built-in classes and the layer calls, is above (UserState.cpp).
+UserState::~UserState() = default;
 
 host::Host* currentHost() {
   System* system = System::current();
@@ -17,6 +23,12 @@ std::int64_t now() {
 }
 
 bool isDesktop(const Window& w) { return w.parent == nullptr; }
+
+Window& desktopOf(UserState& us) {
+  Window* desktop = us.window(us.desktop());
+  DLR_ASSERT(desktop != nullptr);
+  return *desktop;
+}
 
 bool isTopLevel(const UserState& us, const Window& w) { return w.parent && w.parent == us.desktop(); }
 

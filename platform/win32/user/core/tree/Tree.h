@@ -26,6 +26,8 @@ void raiseEvent(UserState& us, DWORD event, HWND h);
 
 // ---- Tree ----
 bool isDesktop(const Window& w);
+// The desktop window: made with the state and never destroyed.
+Window& desktopOf(UserState& us);
 bool isTopLevel(const UserState& us, const Window& w);
 // The top-level window a window belongs to (itself for a top-level window),
 // null for the desktop.
