@@ -5,6 +5,8 @@
 #include "anglebox/AngleMath.h"
 #include <win32/gdi.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 
 COLORREF Screen::at(int x, int y) const {

@@ -12,6 +12,8 @@
 #include "anglebox/AngleMath.h"
 #include <win32/gdi.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 namespace {
 

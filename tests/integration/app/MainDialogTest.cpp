@@ -18,6 +18,8 @@
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 namespace {
 
