@@ -61,11 +61,7 @@ TEST_F(AngleBoxEdges, AnAngleSetOnADisabledDialIsStoredAndShownOnceEnabled) {
     // From here on the needle follows as usual.
     box(id)->SetAngle(45, TRUE);
   });
-  step([&] {
-    EXPECT_EQ(pixelsOfColour(id, kWhite), needleShaft(id, 45));
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_EQ(pixelsOfColour(id, kWhite), needleShaft(id, 45)); });
 }
 
 // A dial of the dialog's kind made on the fly, pressed, and destroyed while
@@ -108,16 +104,14 @@ TEST_F(AngleBoxEdges, ADialDestroyedInTheMiddleOfADragGivesBackItsDCAndTheCaptur
     EXPECT_EQ(DlrGdiLiveObjectCount(), start.objects);
     host().release();
   });
-  step([&] {
+  closeWithEscape([&] {
     // The notices of the press and the move, nothing from the release.
     EXPECT_EQ(noticeIds(), (std::vector<WPARAM>{2000, 2000}));
     EXPECT_EQ(::GetCapture(), nullptr);
     // The press gave the dial the focus, which went with it.
     EXPECT_EQ(::GetFocus(), nullptr);
     ::SetFocus(item(IDCANCEL));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
   EXPECT_EQ(DlrGdiLiveDCCount(), start.dcs);
 }
 
@@ -130,12 +124,10 @@ TEST_F(AngleBoxEdges, TheDialogEndedInTheMiddleOfADragLeavesNoDCOrCapture) {
     host().moveTo(p.x, p.y);
     host().press();
   });
-  step([&] {
+  closeWithEscape([&] {
     ASSERT_TRUE(box(IDC_BOX_EDIT)->IsDragging());
     EXPECT_EQ(::GetCapture(), item(IDC_BOX_EDIT));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
   EXPECT_EQ(::GetCapture(), nullptr);
   EXPECT_FALSE(host().captured());
   EXPECT_EQ(DlrGdiLiveDCCount(), start.dcs);
@@ -165,14 +157,12 @@ TEST_F(AngleBoxEdges, AComboItemLongerThanTheBufferGivesTheValueOfItsFirst63Char
     const POINT p = onScreen(list, 20, 1 + h / 2);
     host().click(p.x, p.y);
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_EQ(::SendMessageA(item(IDC_COMBO_VALUE), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(box(IDC_BOX_COMBO)->GetAngle(), 7);
     EXPECT_EQ(pixelsOfColour(IDC_BOX_COMBO, kWhite), needleShaft(IDC_BOX_COMBO, 7));
     EXPECT_EQ(noticeIds(), std::vector<WPARAM>{IDC_COMBO_VALUE});
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 // The longest text fits the documented size exactly; a text that does not
@@ -214,8 +204,7 @@ TEST_F(AngleBoxEdges, TheAngleTextTakesAtMostItsDocumentedSizeAndIsNeverCut) {
     EXPECT_EQ(dial->GetAngleText(nullptr), nullptr);
     dial->SetAngle(angle, FALSE);
   });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ void DialoraTest::finishRun() {
   pump();
 }
 
+void DialoraTest::closeWithEscape(std::function<void()> last) {
+  step([this, last = std::move(last)] {
+    if (last) last();
+    host().key(VK_ESCAPE);
+  });
+  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
 INT_PTR DialoraTest::runDialog() {
   installIdleScript(nullptr);
   INT_PTR result = 0;
