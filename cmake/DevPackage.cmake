@@ -89,8 +89,11 @@ install(EXPORT DialoraTargets NAMESPACE Dialora:: DESTINATION ${dialora_dev_cmak
 # the test screen's. No area's include/dlr/ and no host header.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ DESTINATION ${dialora_dev_include}
   COMPONENT dev FILES_MATCHING PATTERN "*.h")
+# The link label's command assembly is a step of its own opening, no
+# interface: its header stays behind.
 foreach(control anglebox hyperlink)
   file(GLOB headers ${PROJECT_SOURCE_DIR}/controls/${control}/*.h)
+  list(FILTER headers EXCLUDE REGEX "/hyperlink/LinkCommand\\.h$")
   install(FILES ${headers} DESTINATION ${dialora_dev_include}/controls/${control} COMPONENT dev)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/platform/afx/headless/include/headless/HeadlessScreen.h

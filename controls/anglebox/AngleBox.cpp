@@ -6,6 +6,8 @@
 
 #include "anglebox/AngleMath.h"
 
+using namespace dlr::anglebox;
+
 namespace {
 
 IRect ToIRect(const CRect& rc) { return IRect{rc.left, rc.top, rc.right, rc.bottom}; }
@@ -108,8 +110,13 @@ void CAngleBox::SetAngle(const double& dAngle, BOOL bRedraw) {
   ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, GetSafeHwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
-LPSTR CAngleBox::GetAngleText(LPSTR pszBuffer) const {
+LPSTR CAngleBox::GetAngleText(LPSTR pszBuffer) const { return GetAngleText(pszBuffer, kAngleTextSize); }
+
+LPSTR CAngleBox::GetAngleText(LPSTR pszBuffer, int cchBuffer) const {
+  if (pszBuffer == NULL) return NULL;
+  if (cchBuffer <= 0) return pszBuffer;
   std::string text = AngleText(m_dAngle);
+  if (text.size() >= static_cast<std::size_t>(cchBuffer)) text.clear();
   std::memcpy(pszBuffer, text.c_str(), text.size() + 1);
   return pszBuffer;
 }
@@ -127,7 +134,7 @@ void CAngleBox::SetBuddy(CWnd* pBuddy) { m_pBuddy = pBuddy; }
 void CAngleBox::UpdateBuddy() {
   if (m_pBuddy == NULL) return;
   char szText[20];
-  m_pBuddy->SetWindowText(GetAngleText(szText));
+  m_pBuddy->SetWindowText(GetAngleText(szText, sizeof szText));
 }
 
 void CAngleBox::SetFillColor(COLORREF crFill) { m_crFill = crFill; }

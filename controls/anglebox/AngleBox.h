@@ -13,11 +13,20 @@ void PostAngleChanged(CWnd* control);
 
 class CAngleBox : public CWnd {
  public:
+  // Bytes that any angle text takes, its terminating zero included.
+  static constexpr int kAngleTextSize = 11;
+
   CAngleBox();
   ~CAngleBox() override;
 
   void SetAngle(const double& dAngle, BOOL bRedraw);
+  // The stored angle as decimal digits, at most "2147483647": the buffer
+  // needs kAngleTextSize bytes. Gives the buffer.
   LPSTR GetAngleText(LPSTR pszBuffer) const;
+  // The same into a buffer of cchBuffer bytes; a text that does not fit is
+  // left out (the buffer then holds "" where it has room for it), as a cut
+  // number would show another angle. NULL for a NULL buffer.
+  LPSTR GetAngleText(LPSTR pszBuffer, int cchBuffer) const;
   void EnableBox(BOOL bEnable);
   void SetBuddy(CWnd* pBuddy);
   void UpdateBuddy();

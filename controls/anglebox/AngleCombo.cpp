@@ -5,6 +5,8 @@
 #include "anglebox/AngleBox.h"
 #include "anglebox/AngleLink.h"
 
+using namespace dlr::anglebox;
+
 BEGIN_MESSAGE_MAP(CAngleCombo, CComboBox)
   ON_CONTROL_REFLECT(CBN_EDITCHANGE, OnEditChange)
   ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChange)

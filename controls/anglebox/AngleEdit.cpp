@@ -3,6 +3,8 @@
 #include "anglebox/AngleBox.h"
 #include "anglebox/AngleLink.h"
 
+using namespace dlr::anglebox;
+
 BEGIN_MESSAGE_MAP(CAngleEdit, CEdit)
   ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
 END_MESSAGE_MAP()

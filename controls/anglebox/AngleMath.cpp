@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace dlr::anglebox {
+
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
@@ -193,3 +195,5 @@ std::array<IRect, 4> FocusCueGaps(const IRect& client) {
   gaps[3] = IRect{client.right - 1, clampY(right.first), client.right, clampY(right.second)};
   return gaps;
 }
+
+}  // namespace dlr::anglebox

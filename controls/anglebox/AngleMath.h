@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace dlr::anglebox {
+
 struct IPoint {
   int x;
   int y;
@@ -89,3 +91,5 @@ int TakeWheelDegrees(int& carry, int delta, int degreesPerNotch);
 // past the top and bottom: the top, bottom, left and right gap, each one
 // pixel deep along its side (empty where there is none).
 std::array<IRect, 4> FocusCueGaps(const IRect& client);
+
+}  // namespace dlr::anglebox

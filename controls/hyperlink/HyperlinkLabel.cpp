@@ -2,6 +2,8 @@
 
 #include "hyperlink/LinkCommand.h"
 
+using namespace dlr::hyperlink;
+
 namespace {
 
 // The tooltip's one tool: the whole label.

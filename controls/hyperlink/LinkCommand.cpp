@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace dlr::hyperlink {
+
 namespace {
 
 // The layer's ANSI code page is single-byte, so every byte is a whole
@@ -72,3 +74,5 @@ const char* OpenErrorReason(int code) {
       return nullptr;
   }
 }
+
+}  // namespace dlr::hyperlink

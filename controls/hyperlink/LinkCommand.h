@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace dlr::hyperlink {
+
 // The first occurrence of `needle` in `text`, stepping over whole characters
 // of the ANSI code page; null when there is none or either is null. An
 // empty needle is found at the start.
@@ -26,3 +28,5 @@ bool AppendFits(const char* buffer, std::size_t size, const char* first, const c
 // The reason shown for a failed open result, or null for a code without
 // words of its own (the caller says "Unknown Error (code) occurred.").
 const char* OpenErrorReason(int code);
+
+}  // namespace dlr::hyperlink

@@ -44,7 +44,7 @@ foreach(file include/dialora/windows.h include/dialora/afxwin.h include/dialora/
   string(FIND "${dev_files}" "/${file}\n" at)
   expect("dialora-dev lacks ${file}" at GREATER -1)
 endforeach()
-foreach(internal "/dlr/" "/host/" "/support/" "Host.h" "System.h")
+foreach(internal "/dlr/" "/host/" "/support/" "Host.h" "System.h" "LinkCommand.h")
   string(FIND "${dev_files}" "${internal}" at)
   expect("dialora-dev holds an internal file (${internal})" at EQUAL -1)
 endforeach()

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "GdiState.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi {
@@ -34,6 +35,8 @@ void releaseState(GdiState& gdi, const DcAttributes& s) {
 void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
   dc.bitmap = bitmap;
   const GdiObject* o = gdi.object(bitmap, ObjectKind::Bitmap);
+  // The default bitmap, a checked one, or one a saved state keeps alive.
+  DLR_ASSERT(o != nullptr);
   dc.target.surface = o ? o->pixels : nullptr;
   dc.target.origin = POINT{0, 0};
   dc.target.clip.clear();
@@ -55,6 +58,7 @@ HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
   raw->pen = static_cast<HPEN>(gdi.stockObject(BLACK_PEN));
   raw->brush = static_cast<HBRUSH>(gdi.stockObject(WHITE_BRUSH));
   raw->font = static_cast<HFONT>(gdi.stockObject(SYSTEM_FONT));
+  DLR_ASSERT(raw->pen && raw->brush && raw->font);
   retainState(gdi, attributes(*raw), h);
   return reinterpret_cast<HDC>(h);
 }
@@ -200,6 +204,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     dlr::gdi::releaseState(*gdi, dc->saved.back());
     dc->saved.pop_back();
   }
+  DLR_ASSERT(!dc->saved.empty());
   dlr::gdi::DcAttributes s = std::move(dc->saved.back());
   dc->saved.pop_back();
   // The saved state's references pass to the current state.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dlr/System.h"
+#include "dlr/common/Assert.h"
 
 namespace dlr::gdi {
 
@@ -132,6 +133,8 @@ bool GdiState::setSysColor(int index, COLORREF color) {
 }
 
 void GdiState::retain(const void* handle, std::uintptr_t dcHandle) {
+  // Only stock objects and objects already checked are ever selected.
+  DLR_ASSERT(object(handle) != nullptr);
   if (GdiObject* o = object(handle)) {
     ++o->selections;
     if (o->kind == ObjectKind::Bitmap) o->ownerDc = dcHandle;
@@ -139,6 +142,8 @@ void GdiState::retain(const void* handle, std::uintptr_t dcHandle) {
 }
 
 void GdiState::release(const void* handle) {
+  // A named object cannot be deleted, so it is there and counts this use.
+  DLR_ASSERT(object(handle) != nullptr && object(handle)->selections > 0);
   if (GdiObject* o = object(handle)) {
     if (o->selections > 0) --o->selections;
     if (o->selections == 0) o->ownerDc = 0;

@@ -4,6 +4,7 @@
 
 #include "DeviceContext.h"
 #include "GdiState.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/Dib.h"
 
 namespace dlr::gdi {
@@ -202,6 +203,7 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
       size = sizeof(LOGFONTA);
       break;
     case ObjectKind::Bitmap:
+      DLR_ASSERT(o->pixels != nullptr);  // every bitmap is made with its pixels
       bm.bmType = 0;
       bm.bmWidth = o->pixels->width();
       bm.bmHeight = o->pixels->height();

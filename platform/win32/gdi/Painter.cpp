@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi {
@@ -22,6 +23,7 @@ LONG clampedSum(std::int64_t a, std::int64_t b) { return static_cast<LONG>(std::
 }  // namespace
 
 POINT Painter::toDevice(int x, int y) const {
+  DLR_ASSERT(dc_ != nullptr);  // drawing calls return before this unless ok()
   POINT o = deviceOrigin(*dc_);
   return POINT{clampedSum(x, o.x), clampedSum(y, o.y)};
 }
@@ -37,6 +39,7 @@ RECT Painter::normalized(const RECT& r) {
 }
 
 raster::Canvas& Painter::canvas() {
+  DLR_ASSERT(dc_ != nullptr);
   if (!canvasReady_) {
     canvasReady_ = true;
     if (dc_->target.surface) {

@@ -7,6 +7,7 @@
 
 #include "EmbeddedResources.h"
 #include "dlr/System.h"
+#include "dlr/common/Assert.h"
 #include "dlr/kernel/Kernel.h"
 #include "dlr/kernel/ModulePath.h"
 
@@ -100,6 +101,7 @@ bool KernelState::freeModule(HMODULE h) {
   Module* m = modules_.get(h);
   if (!m) return false;
   if (m->executable) return true;  // the program itself stays
+  DLR_ASSERT(m->refCount > 0);     // a module at zero is gone already
   if (--m->refCount > 0) return true;
   dropModuleHandles(*m);
   const auto value = reinterpret_cast<std::uintptr_t>(h);
@@ -118,6 +120,7 @@ bool KernelState::freeModule(HMODULE h) {
 HRSRC KernelState::resourceInfo(HMODULE h, std::size_t entry) {
   Module* m = module(h);
   if (!m || entry >= m->entries.size()) return nullptr;
+  DLR_ASSERT(m->infoHandles.size() == m->entries.size());  // sized by addModule
   if (!m->infoHandles[entry]) {
     auto ref = std::make_unique<ResourceRef>();
     ref->module = reinterpret_cast<std::uintptr_t>(h ? h : executable());
@@ -130,6 +133,7 @@ HRSRC KernelState::resourceInfo(HMODULE h, std::size_t entry) {
 HGLOBAL KernelState::resourceData(HMODULE h, std::size_t entry) {
   Module* m = module(h);
   if (!m || entry >= m->entries.size()) return nullptr;
+  DLR_ASSERT(m->dataHandles.size() == m->entries.size());
   if (!m->dataHandles[entry]) {
     auto ref = std::make_unique<ResourceRef>();
     ref->module = reinterpret_cast<std::uintptr_t>(h ? h : executable());
@@ -143,6 +147,8 @@ HGLOBAL KernelState::resourceData(HMODULE h, std::size_t entry) {
 std::span<const std::uint8_t> KernelState::entryBytes(const Module& m, std::size_t entry) const {
   if (entry >= m.entries.size()) return {};
   const ResEntry& e = m.entries[entry];
+  // The parser keeps every entry inside the file's bytes.
+  DLR_ASSERT(e.dataOffset <= m.bytes.size() && e.dataSize <= m.bytes.size() - e.dataOffset);
   return m.bytes.subspan(e.dataOffset, e.dataSize);
 }
 

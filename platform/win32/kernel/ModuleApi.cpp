@@ -9,9 +9,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "KernelState.h"
-#include "dlr/kernel/ModulePath.h"
 #include <win32/kernel.h>
+#include "KernelState.h"
+#include "dlr/common/Assert.h"
+#include "dlr/kernel/ModulePath.h"
 
 using dlr::kernel::currentKernel;
 using dlr::kernel::KernelState;
@@ -144,6 +145,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   }
   if (*real == k->exePath()) return k->executable();
   if (HMODULE loaded = k->findModuleByPath(*real)) {
+    DLR_ASSERT(k->module(loaded) != nullptr);
     ++k->module(loaded)->refCount;
     return loaded;
   }
@@ -243,6 +245,8 @@ DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   const dlr::kernel::ResourceRef* ref = infoRef(*k, hModule, hResInfo);
   Module* m = ref ? k->module(reinterpret_cast<HMODULE>(ref->module)) : nullptr;
   if (!m) return fail(k, ERROR_INVALID_HANDLE);
+  // A resource handle goes with its module, so its entry is the module's.
+  DLR_ASSERT(ref->entry < m->entries.size());
   return static_cast<DWORD>(m->entries[ref->entry].dataSize);
 }
 

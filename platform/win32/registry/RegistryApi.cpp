@@ -3,11 +3,12 @@
 #include <cstring>
 #include <optional>
 
+#include <windows.h>
 #include "RegistryPath.h"
 #include "RegistryState.h"
 #include "WebHandler.h"
+#include "dlr/common/Assert.h"
 #include "dlr/registry/Registry.h"
-#include <windows.h>
 
 namespace {
 
@@ -66,6 +67,8 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, DWORD samDesired, P
   if (result != ERROR_SUCCESS) return result;
   if (samDesired & kWriteAccess) return ERROR_ACCESS_DENIED;
   *phkResult = reinterpret_cast<HKEY>(k->keys().add(std::make_unique<RegistryKey>(std::move(key))));
+  // An opened key never reads as a root: closing it would then leave it open.
+  DLR_ASSERT(!predefinedRoot(*phkResult));
   return ERROR_SUCCESS;
 }
 
@@ -78,6 +81,7 @@ LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbD
   dlr::registry::KeyContents contents;
   LONG result = locate(*k, hKey, lpSubKey, key, contents);
   if (result != ERROR_SUCCESS) return result;
+  DLR_ASSERT(contents.exists);
   if (!contents.defaultValue) return ERROR_FILE_NOT_FOUND;
 
   const std::string& value = *contents.defaultValue;

@@ -12,10 +12,11 @@
 #include <string>
 #include <thread>
 
+#include <windows.h>
 #include "ShellTarget.h"
+#include "dlr/common/Assert.h"
 #include "dlr/shell/GioLibrary.h"
 #include "dlr/shell/Shell.h"
-#include <windows.h>
 
 namespace {
 
@@ -110,6 +111,7 @@ struct Launch {
 };
 
 void runLaunch(Launch& job) {
+  DLR_ASSERT(job.gio != nullptr);
   const dlr::shell::GioCalls& gio = *job.gio;
   GError* error = nullptr;
   // GIO connects to the session bus before it starts a handler and waits
@@ -175,6 +177,7 @@ std::uintptr_t launch(const dlr::shell::GioCalls& gio, const char* uri) {
     }
   }
   worker.join();
+  DLR_ASSERT(job.done);  // the wait ends only with the launch
   gio.objectUnref(job.cancel);
   return job.code;
 }

@@ -1,6 +1,8 @@
 // Dials in the running dialog at the edges of their use: an angle set on a
 // disabled dial, a dial destroyed in the middle of a drag (also by the
-// dialog ending), and a combo list item longer than the text buffer.
+// dialog ending), a combo list item longer than the text buffer, and the
+// angle text in buffers of every size.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -59,11 +61,7 @@ TEST_F(AngleBoxEdges, AnAngleSetOnADisabledDialIsStoredAndShownOnceEnabled) {
     // From here on the needle follows as usual.
     box(id)->SetAngle(45, TRUE);
   });
-  step([&] {
-    EXPECT_EQ(pixelsOfColour(id, kWhite), needleShaft(id, 45));
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_EQ(pixelsOfColour(id, kWhite), needleShaft(id, 45)); });
 }
 
 // A dial of the dialog's kind made on the fly, pressed, and destroyed while
@@ -106,16 +104,14 @@ TEST_F(AngleBoxEdges, ADialDestroyedInTheMiddleOfADragGivesBackItsDCAndTheCaptur
     EXPECT_EQ(DlrGdiLiveObjectCount(), start.objects);
     host().release();
   });
-  step([&] {
+  closeWithEscape([&] {
     // The notices of the press and the move, nothing from the release.
     EXPECT_EQ(noticeIds(), (std::vector<WPARAM>{2000, 2000}));
     EXPECT_EQ(::GetCapture(), nullptr);
     // The press gave the dial the focus, which went with it.
     EXPECT_EQ(::GetFocus(), nullptr);
     ::SetFocus(item(IDCANCEL));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
   EXPECT_EQ(DlrGdiLiveDCCount(), start.dcs);
 }
 
@@ -128,12 +124,10 @@ TEST_F(AngleBoxEdges, TheDialogEndedInTheMiddleOfADragLeavesNoDCOrCapture) {
     host().moveTo(p.x, p.y);
     host().press();
   });
-  step([&] {
+  closeWithEscape([&] {
     ASSERT_TRUE(box(IDC_BOX_EDIT)->IsDragging());
     EXPECT_EQ(::GetCapture(), item(IDC_BOX_EDIT));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
   EXPECT_EQ(::GetCapture(), nullptr);
   EXPECT_FALSE(host().captured());
   EXPECT_EQ(DlrGdiLiveDCCount(), start.dcs);
@@ -163,14 +157,54 @@ TEST_F(AngleBoxEdges, AComboItemLongerThanTheBufferGivesTheValueOfItsFirst63Char
     const POINT p = onScreen(list, 20, 1 + h / 2);
     host().click(p.x, p.y);
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_EQ(::SendMessageA(item(IDC_COMBO_VALUE), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(box(IDC_BOX_COMBO)->GetAngle(), 7);
     EXPECT_EQ(pixelsOfColour(IDC_BOX_COMBO, kWhite), needleShaft(IDC_BOX_COMBO, 7));
     EXPECT_EQ(noticeIds(), std::vector<WPARAM>{IDC_COMBO_VALUE});
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+}
+
+// The longest text fits the documented size exactly; a text that does not
+// fit a sized buffer leaves it empty rather than showing another number.
+TEST_F(AngleBoxEdges, TheAngleTextTakesAtMostItsDocumentedSizeAndIsNeverCut) {
+  const struct Case {
+    double stored;
+    int size;
+    const char* text;
+  } cases[] = {
+      {1e300, CAngleBox::kAngleTextSize, "2147483647"},
+      {1e300, CAngleBox::kAngleTextSize - 1, ""},
+      {400, 4, "400"},
+      {400, 3, ""},
+      {400, 1, ""},
+      {0, 2, "0"},
+  };
+  step([&] {
+    CAngleBox* dial = box(IDC_BOX_STATIC);
+    const double angle = dial->GetAngle();
+    for (const Case& c : cases) {
+      dial->SetAngle(c.stored, FALSE);
+      char buffer[16];
+      std::memset(buffer, '#', sizeof buffer);
+      EXPECT_EQ(dial->GetAngleText(buffer, c.size), buffer);
+      EXPECT_STREQ(buffer, c.text) << c.stored << " in " << c.size;
+      EXPECT_EQ(buffer[c.size], '#') << "written past the buffer: " << c.stored << " in " << c.size;
+    }
+    dial->SetAngle(1e300, FALSE);
+    char exact[CAngleBox::kAngleTextSize + 1];
+    std::memset(exact, '#', sizeof exact);
+    EXPECT_STREQ(dial->GetAngleText(exact), "2147483647");
+    EXPECT_EQ(exact[CAngleBox::kAngleTextSize], '#');
+    // No room, or no buffer: nothing is written.
+    char untouched[2] = {'#', '#'};
+    EXPECT_EQ(dial->GetAngleText(untouched, 0), untouched);
+    EXPECT_EQ(untouched[0], '#');
+    EXPECT_EQ(dial->GetAngleText(nullptr, 8), nullptr);
+    EXPECT_EQ(dial->GetAngleText(nullptr), nullptr);
+    dial->SetAngle(angle, FALSE);
+  });
+  closeWithEscape();
 }
 
 }  // namespace

@@ -116,8 +116,7 @@ TEST_F(AngleComboList, TheDialFollowsTheListItemAndEscKeepsIt) {
       EXPECT_EQ(box(IDC_BOX_COMBO)->GetAngle(), std::stod(c.finalText)) << c.what;
     });
   }
-  step([this] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

@@ -172,14 +172,12 @@ TEST_F(DialKeys, TheWheelTurnsTheDialUnderThePointerWhereverTheFocusIs) {
     host().wheel(-1);
     host().wheel(-1);
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_EQ(noticeIds(), (std::vector<WPARAM>{IDC_COMBO_VALUE, IDC_COMBO_VALUE}));
     EXPECT_EQ(textOf(item(IDC_COMBO_VALUE)), "90");
     EXPECT_EQ(box(IDC_BOX_COMBO)->GetAngle(), 90);
     EXPECT_EQ(::GetFocus(), item(IDCANCEL));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 TEST_F(DialKeys, TabVisitsEveryDialAndTheLinkBothWays) {
@@ -198,8 +196,7 @@ TEST_F(DialKeys, TabVisitsEveryDialAndTheLinkBothWays) {
       });
     }
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(DialKeys, AClickGivesTheDialTheFocusAndTheDragGoesOnAsBefore) {
@@ -218,11 +215,7 @@ TEST_F(DialKeys, AClickGivesTheDialTheFocusAndTheDragGoesOnAsBefore) {
     // Tab goes on from the dial.
     host().key(VK_TAB);
   });
-  step([&] {
-    EXPECT_EQ(focusedControl(), item(IDC_COMBO_VALUE));
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_EQ(focusedControl(), item(IDC_COMBO_VALUE)); });
 }
 
 TEST_F(DialKeys, ADisabledDialTakesNoFocusAndIgnoresKeysAndTheWheel) {
@@ -243,15 +236,13 @@ TEST_F(DialKeys, ADisabledDialTakesNoFocusAndIgnoresKeysAndTheWheel) {
     host().click(c.x + 10, c.y);
     host().key(VK_TAB);
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_EQ(box(id)->GetAngle(), 225);
     EXPECT_EQ(textOf(item(IDC_STATIC_VALUE)), "225");
     EXPECT_TRUE(notices().empty());
     // Tab passes over it, to the next stop.
     EXPECT_EQ(::GetFocus(), item(IDC_EDIT_VALUE));
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 struct CueRow {
@@ -345,8 +336,7 @@ TEST_F(DialKeys, TheFocusCueDotsTheCornersAndLeavesTheFaceAlone) {
     });
     step([&, row, unfocused] { EXPECT_TRUE(changed(*unfocused, screen()).empty()) << row.name << ": cue left over"; });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "anglebox/AngleMath.h"
 #include <win32/gdi.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 
 COLORREF Screen::at(int x, int y) const {
@@ -82,6 +84,14 @@ void DialoraTest::finishRun() {
   // The main window's end posted the program's quit; take it and whatever
   // else is left, so that a later run starts on an empty queue.
   pump();
+}
+
+void DialoraTest::closeWithEscape(std::function<void()> last) {
+  step([this, last = std::move(last)] {
+    if (last) last();
+    host().key(VK_ESCAPE);
+  });
+  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 INT_PTR DialoraTest::runDialog() {

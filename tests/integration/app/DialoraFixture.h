@@ -75,6 +75,9 @@ class DialoraTest : public dlr::test::HeadlessTest {
   // application object; gives AfxWinMain's result.
   int runProgram();
   int stepsRun() const { return stepsRun_; }
+  // The usual end of a script: `last` (when given) and then Esc, in one
+  // step, and the main dialog must close with IDCANCEL.
+  void closeWithEscape(std::function<void()> last = nullptr);
 
   // ---- The dialog while it runs --------------------------------------------
   HWND dialog() const { return dialog_; }

@@ -12,6 +12,8 @@
 #include "anglebox/AngleMath.h"
 #include <win32/gdi.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 namespace {
 
@@ -93,8 +95,7 @@ TEST_F(Drag, TheRuleTurnsThePointersDirectionIntoWholeDegrees) {
       EXPECT_EQ(::GetCapture(), nullptr) << row.where;
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(Drag, APressNMovesAndAReleasePostNPlusTwoNoticesWithTheBoxsId) {
@@ -127,13 +128,11 @@ TEST_F(Drag, APressNMovesAndAReleasePostNPlusTwoNoticesWithTheBoxsId) {
     for (int a = 0; a < 360; a += 20) moveTo(alongAngle(IDC_BOX_COMBO, a, 30));
     moveTo(boxCentre(IDC_BOX_COMBO));
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_TRUE(notices().empty());
     EXPECT_EQ(box(IDC_BOX_COMBO)->GetAngle(), angle);
     EXPECT_TRUE(changed(before, screen()).empty());
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 TEST_F(Drag, EachStepChangesOnlyTheOldAndTheNewNeedle) {
@@ -195,8 +194,7 @@ TEST_F(Drag, EachStepChangesOnlyTheOldAndTheNewNeedle) {
     });
     step([=, this] { EXPECT_TRUE(changed(*before, screen()).empty()) << box_; });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(Drag, APaintInTheMiddleOfADragKeepsThePictureConsistent) {
@@ -220,11 +218,7 @@ TEST_F(Drag, APaintInTheMiddleOfADragKeepsThePictureConsistent) {
     before = screen();
     repaint(id);
   });
-  step([&] {
-    EXPECT_TRUE(changed(before, screen()).empty());
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_TRUE(changed(before, screen()).empty()); });
 }
 
 TEST_F(Drag, WithTheCaptureTheDirectionAloneCountsAlsoOutsideTheDialog) {
@@ -260,8 +254,7 @@ TEST_F(Drag, WithTheCaptureTheDirectionAloneCountsAlsoOutsideTheDialog) {
       EXPECT_EQ(noticeIds(), std::vector<WPARAM>(3, id));
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(Drag, ADragWhoseCaptureIsTakenAwayGoesOnUntilAReleaseOverTheBox) {
@@ -323,8 +316,7 @@ TEST_F(Drag, ADragWhoseCaptureIsTakenAwayGoesOnUntilAReleaseOverTheBox) {
       EXPECT_EQ(pixelsOfColour(id, kWhite), needleShaft(id, angleAt(id, alongAngle(id, 120, 40)))) << row.how;
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

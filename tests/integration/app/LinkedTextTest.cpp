@@ -89,8 +89,7 @@ TEST_F(LinkedText, TypingAndDeletingSetTheEditBoxsDial) {
       EXPECT_EQ(textOf(item(IDC_STATIC_VALUE)), "225") << row.what;
     });
   }
-  step([this] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(LinkedText, TypedValuesBeyondOneTurnStayAsTypedAndWrapOnceOnTheDial) {
@@ -110,8 +109,7 @@ TEST_F(LinkedText, TypedValuesBeyondOneTurnStayAsTypedAndWrapOnceOnTheDial) {
       expectNeedle(id, row.needle, row.typed);
     });
   }
-  step([this] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(LinkedText, PickingFromTheComboListSetsTheDialToTheItem) {
@@ -161,8 +159,7 @@ TEST_F(LinkedText, PickingFromTheComboListSetsTheDialToTheItem) {
       EXPECT_EQ(noticeIds(), std::vector<WPARAM>{IDC_COMBO_VALUE}) << row.opener;
     });
   }
-  step([this] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(LinkedText, ArrowKeysInTheClosedComboStepTheDialThroughTheItems) {
@@ -188,8 +185,7 @@ TEST_F(LinkedText, ArrowKeysInTheClosedComboStepTheDialThroughTheItems) {
       EXPECT_EQ(noticeIdsOfStep(stepsRun() - 1), std::vector<WPARAM>{IDC_COMBO_VALUE}) << what;
     });
   }
-  step([this] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(LinkedText, ASelectionNoticeWithoutASelectedItemChangesNothingAndStillPosts) {
@@ -203,14 +199,12 @@ TEST_F(LinkedText, ASelectionNoticeWithoutASelectedItemChangesNothingAndStillPos
     clearNotices();
     ::SendMessageA(dialog(), WM_COMMAND, MAKEWPARAM(IDC_COMBO_VALUE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   });
-  step([&] {
+  closeWithEscape([&] {
     EXPECT_EQ(box(id)->GetAngle(), 45);
     EXPECT_EQ(boxPixels(id), face);
     EXPECT_EQ(noticeIds(), std::vector<WPARAM>{IDC_COMBO_VALUE});
     EXPECT_EQ(notices().front().lParam, 0);
-    host().key(VK_ESCAPE);
   });
-  EXPECT_EQ(runDialog(), IDCANCEL);
 }
 
 TEST_F(LinkedText, WithoutADialTextChangesPostAndChangeNoAngle) {
@@ -264,11 +258,7 @@ TEST_F(LinkedText, WithoutADialTextChangesPostAndChangeNoAngle) {
     edit.SetAngleBox(box(IDC_BOX_STATIC));
     edit.SetWindowText("123");
   });
-  step([&] {
-    EXPECT_EQ(box(IDC_BOX_STATIC)->GetAngle(), 123);
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_EQ(box(IDC_BOX_STATIC)->GetAngle(), 123); });
 }
 
 TEST_F(LinkedText, ADragOnTheEditBoxsDialEchoesThroughTheTextInOneStep) {
@@ -307,11 +297,7 @@ TEST_F(LinkedText, ADragOnTheEditBoxsDialEchoesThroughTheTextInOneStep) {
     before = screen();
     repaint(id);
   });
-  step([&] {
-    EXPECT_TRUE(changed(before, screen()).empty());
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { EXPECT_TRUE(changed(before, screen()).empty()); });
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 
+using namespace dlr::anglebox;
+
 namespace dialora_test {
 namespace {
 
@@ -159,8 +161,7 @@ TEST_F(MainDialog, StartsCentredWithThreeDialsAndTheirTexts) {
     }
     EXPECT_TRUE(saveScreen("dialora_start"));
   });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 // The three faces as they start, and one disabled, against pictures of the
@@ -202,11 +203,7 @@ TEST_F(MainDialog, DialFacesMatchTheReferenceDrawingPixelForPixel) {
     }
     box(IDC_BOX_EDIT)->EnableBox(FALSE);
   });
-  step([&] {
-    expectFace(IDC_BOX_EDIT, "model-146x137-000080-dis-90.ppm");
-    host().key(VK_ESCAPE);
-  });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape([&] { expectFace(IDC_BOX_EDIT, "model-146x137-000080-dis-90.ppm"); });
 }
 
 TEST_F(MainDialog, ANeedleDrawnTwiceRestoresEveryPixel) {
@@ -228,8 +225,7 @@ TEST_F(MainDialog, ANeedleDrawnTwiceRestoresEveryPixel) {
       EXPECT_EQ(box(dial.id)->GetAngle(), dial.angle) << what;
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(MainDialog, AnAngleWithoutNeedleThenAnotherLeavesExactlyOneNeedle) {
@@ -256,8 +252,7 @@ TEST_F(MainDialog, AnAngleWithoutNeedleThenAnotherLeavesExactlyOneNeedle) {
   });
   // A fresh paint at 10 shows the very same picture.
   step([&] { EXPECT_TRUE(changed(before, screen()).empty()); });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(MainDialog, ADisabledBoxRepaintsAtOnceWithoutNeedleAndWithPlainTicks) {
@@ -302,8 +297,7 @@ TEST_F(MainDialog, ADisabledBoxRepaintsAtOnceWithoutNeedleAndWithPlainTicks) {
     EXPECT_TRUE(::IsWindowEnabled(item(IDC_EDIT_VALUE)));
     EXPECT_TRUE(changed(before, screen()).empty());
   });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(MainDialog, RepeatedPaintsLeakNoGraphicsObjectOrDC) {
@@ -327,8 +321,7 @@ TEST_F(MainDialog, RepeatedPaintsLeakNoGraphicsObjectOrDC) {
     EXPECT_EQ(DlrGdiLiveDCCount(), dcsBefore);
   });
   step([&] { EXPECT_TRUE(changed(before, screen()).empty()); });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 TEST_F(MainDialog, APostedAngleNoticeChangesNothing) {
@@ -349,8 +342,7 @@ TEST_F(MainDialog, APostedAngleNoticeChangesNothing) {
     }
     EXPECT_TRUE(::IsWindowVisible(dialog()));
   });
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 // Ways to end the dialog, each a few steps; the last one ends it.

@@ -80,8 +80,7 @@ TEST_F(TypedText, TextThatIsNotANumberLeavesTheDialOrGivesItsLeadingDigits) {
       });
     }
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

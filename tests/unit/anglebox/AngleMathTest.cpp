@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace dlr::anglebox;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

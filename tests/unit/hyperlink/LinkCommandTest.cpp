@@ -8,6 +8,8 @@
 
 #include "support/ShellErrorReasons.h"
 
+using namespace dlr::hyperlink;
+
 namespace {
 
 TEST(LinkCommand, CutsTheCommandAtItsPlaceholder) {

@@ -128,8 +128,7 @@ TEST_F(LinkWithoutBrowser, AfterTheWarningTheLinkShowsItsColourAndHoversAgain) {
       }
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 // Enter or Space on the focused link fails as a click does: the beep and
@@ -163,8 +162,7 @@ TEST_F(LinkWithoutBrowser, EnterOrSpaceOnTheFocusedLinkWarnsAsAClickDoes) {
       expectConsistent(what + ": box closed");
     });
   }
-  step([&] { host().key(VK_ESCAPE); });
-  EXPECT_EQ(runDialog(), IDCANCEL);
+  closeWithEscape();
 }
 
 }  // namespace

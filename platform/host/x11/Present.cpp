@@ -1,0 +1,179 @@
+// Presenting in the x11 host: each window's last frame is a pixmap on the
+// server, its background; changed rectangles go into it through a shared
+// staging buffer or the socket, converted for a visual of 16 or 15 bits.
+#include "X11Host.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace dlr::host::x11 {
+namespace {
+
+// Updates up to this many pixels (a needle's sweep, a caret, a list's
+// rows) go through shared memory; whole frames through the socket.
+constexpr std::size_t kStagingPixels = std::size_t{1} << 16;
+
+}  // namespace
+
+void X11Host::releasePixmap(XSurface& s) {
+  if (s.pixmap && !xcb_connection_has_error(c_)) xcb_free_pixmap(c_, s.pixmap);
+  s.pixmap = 0;
+  s.pixmapWidth = s.pixmapHeight = 0;
+}
+
+void X11Host::ensurePixmap(XSurface& s, int width, int height) {
+  if (s.pixmap && s.pixmapWidth == width && s.pixmapHeight == height) return;
+  releasePixmap(s);
+  s.pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, depth_, s.pixmap, s.window, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height));
+  s.pixmapWidth = width;
+  s.pixmapHeight = height;
+}
+
+bool X11Host::ensureStaging() {
+  if (staging_) return true;
+  if (!shmWorks_) return false;
+  shmWorks_ = false;  // until it works
+  const int id = shmget(IPC_PRIVATE, kStagingPixels * 4, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+  // Read-only for the server. A remote server cannot reach our memory: the
+  // failure turns shared memory off for good.
+  const xcb_shm_seg_t segment = xcb_generate_id(c_);
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  checkConnection();
+  shmctl(id, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
+  if (error) {
+    std::free(error);
+    shmdt(memory);
+    return false;
+  }
+  stagingId_ = id;
+  stagingSegment_ = segment;
+  staging_ = static_cast<std::uint32_t*>(memory);
+  shmWorks_ = true;
+  return true;
+}
+
+void X11Host::waitForStaging() {
+  if (stagingUsed_ == 0) return;
+  // A round trip: once its answer is here, every put before it is done.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  checkConnection();
+  stagingUsed_ = 0;
+}
+
+void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  if (narrowFormat_) return uploadNarrow(s, pixels, stride, x, y, w, h);
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    std::uint32_t* to = staging_ + stagingUsed_;
+    for (int row = 0; row < h; ++row) {
+      std::memcpy(to + static_cast<std::size_t>(row) * w, pixels + static_cast<std::size_t>(y + row) * stride + x,
+                  rowBytes);
+    }
+    stagingSequence_ =
+        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                          static_cast<std::uint32_t>(stagingUsed_ * 4))
+            .sequence;
+    stagingUsed_ += count;
+    return;
+  }
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  std::vector<std::uint32_t> rows;
+  for (int top = y; top < y + h; top += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, y + h - top);
+    const std::uint32_t* from = pixels + static_cast<std::size_t>(top) * stride + x;
+    if (w != stride) {
+      rows.resize(static_cast<std::size_t>(w) * n);
+      for (int row = 0; row < n; ++row) {
+        std::memcpy(rows.data() + static_cast<std::size_t>(row) * w, from + static_cast<std::size_t>(row) * stride,
+                    rowBytes);
+      }
+      from = rows.data();
+    }
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
+                  static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(static_cast<std::size_t>(n) * rowBytes),
+                  reinterpret_cast<const std::uint8_t*>(from));
+  }
+}
+
+// upload() for a visual of 16 or 15 bits: the same two paths, with rows
+// converted on the way.
+void X11Host::uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  const std::size_t rowBytes = x11::PixelFormat::rowBytes(w);
+  auto convertRows = [&](std::uint8_t* to, int top, int n) {
+    for (int row = 0; row < n; ++row) {
+      narrowFormat_->convert(pixels + static_cast<std::size_t>(top + row) * stride + x, to + row * rowBytes, w);
+    }
+  };
+  // The staging buffer keeps 4 bytes a pixel: the padded 2-byte rows fit.
+  if (count <= kStagingPixels && ensureStaging()) {
+    if (stagingUsed_ + count > kStagingPixels) waitForStaging();
+    convertRows(reinterpret_cast<std::uint8_t*>(staging_ + stagingUsed_), y, h);
+    stagingSequence_ =
+        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                          static_cast<std::uint32_t>(stagingUsed_ * 4))
+            .sequence;
+    stagingUsed_ += count;
+    return;
+  }
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  std::vector<std::uint8_t> rows;
+  for (int top = y; top < y + h; top += rowsPerRequest) {
+    const int n = std::min(rowsPerRequest, y + h - top);
+    rows.assign(rowBytes * static_cast<std::size_t>(n), 0);
+    convertRows(rows.data(), top, n);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s.pixmap, s.gc, static_cast<std::uint16_t>(w),
+                  static_cast<std::uint16_t>(n), static_cast<std::int16_t>(x), static_cast<std::int16_t>(top), 0,
+                  depth_, static_cast<std::uint32_t>(rows.size()), rows.data());
+  }
+}
+
+void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) {
+  XSurface* s = find(id);
+  if (!s || !pixels || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) return;
+  checkConnection();
+  const bool fresh = !(s->pixmap && s->pixmapWidth == width && s->pixmapHeight == height);
+  ensurePixmap(*s, width, height);
+  auto show = [&](int x, int y, int w, int h) {
+    upload(*s, pixels, width, x, y, w, h);
+    // The window shows its background there: the new pixels.
+    xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                   static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h));
+  };
+  if (fresh) {
+    upload(*s, pixels, width, 0, 0, width, height);
+    xcb_change_window_attributes(c_, s->window, XCB_CW_BACK_PIXMAP, &s->pixmap);
+    xcb_clear_area(c_, 0, s->window, 0, 0, 0, 0);
+  } else {
+    for (const Rect& r : dirty) {
+      const int x0 = std::max(0, r.x);
+      const int y0 = std::max(0, r.y);
+      const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
+      const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
+      if (x1 > x0 && y1 > y0) show(x0, y0, x1 - x0, y1 - y0);
+    }
+  }
+  xcb_flush(c_);
+}
+
+}  // namespace dlr::host::x11
