@@ -32,7 +32,8 @@ set(dialora_dev_cmake ${DIALORA_DEV_LIBDIR}/cmake/Dialora)
 # Position independent, so that a user's shared library may take them too;
 # no semantic interposition keeps the code what the program's was (the
 # start-up and the drag measured the same).
-set(dialora_layer_libs dlr_common dlr_system dlr_gdi dlr_kernel dlr_shell dlr_registry dlr_user dlr_access dlr_win32 dlr_afx
+set(dialora_layer_libs dlr_common dlr_system dlr_gdi dlr_kernel dlr_shell dlr_registry dlr_user dlr_user_queue dlr_user_paint
+  dlr_user_send dlr_user_tree dlr_access dlr_win32 dlr_afx
   dlr_afx_main dlr_host_x11 dlr_host_headless dlr_afx_headless dlr_anglemath dlr_linkcommand dlr_controls)
 set_target_properties(${dialora_layer_libs} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 foreach(lib ${dialora_layer_libs})
@@ -54,7 +55,8 @@ endfunction()
 # The framework and the whole system layer, with no host: what every other
 # target stands on.
 dialora_dev_archive(dialora_dev_core core dialora
-  dlr_afx dlr_win32 dlr_access dlr_user dlr_registry dlr_shell dlr_kernel dlr_gdi dlr_system dlr_common)
+  dlr_afx dlr_win32 dlr_access dlr_user dlr_user_queue dlr_user_paint dlr_user_send dlr_user_tree dlr_registry dlr_shell
+  dlr_kernel dlr_gdi dlr_system dlr_common)
 target_include_directories(dialora_dev_core INTERFACE $<INSTALL_INTERFACE:${dialora_dev_include}>)
 target_compile_features(dialora_dev_core INTERFACE cxx_std_20)
 target_link_libraries(dialora_dev_core INTERFACE

@@ -1,7 +1,7 @@
 // Pure rules of keyboard and pointer input.
 #include <gtest/gtest.h>
 
-#include "core/InputRules.h"
+#include "core/queue/InputRules.h"
 
 using namespace dlr::user;
 

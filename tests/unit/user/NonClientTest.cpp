@@ -1,7 +1,7 @@
 // The non-client area from window styles, and the metrics behind it.
 #include <gtest/gtest.h>
 
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 #include "nonclient/NonClient.h"
 
 using namespace dlr::user;

@@ -5,7 +5,7 @@
 
 #include "core/ControlColor.h"
 #include "core/Internal.h"
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 #include "dlr/common/Cp1252.h"
 #include <win32/gdi.h>
 

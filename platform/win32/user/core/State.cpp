@@ -80,12 +80,6 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   }
 }
 
-BOOL WINAPI IsWindowVisible(HWND hWnd) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  return w && isVisible(*us, *w) ? TRUE : FALSE;
-}
-
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;
@@ -107,22 +101,4 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
   }
   if ((bEnable != FALSE) == (wasDisabled != FALSE) && us->window(hWnd)) raiseEvent(*us, EVENT_OBJECT_STATECHANGE, hWnd);
   return wasDisabled;
-}
-
-BOOL WINAPI IsWindowEnabled(HWND hWnd) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsIconic(HWND hWnd) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsZoomed(HWND hWnd) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }

@@ -1,7 +1,6 @@
 #include "core/UserState.h"
 
-#include "menus/Menu.h"
-
+#include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "dlr/System.h"
 
@@ -24,9 +23,11 @@ UserState::UserState() {
   desktopClass->liveWindows = 1;
 
   installBuiltIns(*this);
+  // The layers below reach those above through these alone.
+  installCaretCalls(*this);
+  layerCalls.movedByDesktop = movedByDesktop;
+  layerCalls.resizedByDesktop = resizedByDesktop;
 }
-
-UserState::~UserState() = default;
 
 std::unique_ptr<AreaState> makeState() { return std::make_unique<UserState>(); }
 

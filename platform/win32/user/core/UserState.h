@@ -84,6 +84,19 @@ struct WindowDc {
   bool paint = false;
 };
 
+class UserState;
+
+// What a lower layer of the core asks of a higher one, set by the higher
+// one: painting hides the caret while anything paints and shows it after;
+// input hands what the desktop did to a window to the positioning. Unset,
+// each does nothing.
+struct LayerCalls {
+  void (*hideCaret)(UserState&) = nullptr;
+  void (*showCaret)(UserState&) = nullptr;
+  void (*movedByDesktop)(UserState&, HWND, int x, int y) = nullptr;
+  void (*resizedByDesktop)(UserState&, HWND, int width, int height) = nullptr;
+};
+
 class UserState : public AreaState {
  public:
   UserState();
@@ -116,10 +129,12 @@ class UserState : public AreaState {
   std::vector<WNDPROC> procValues;
   ATOM nextAtom = 0xC000;
   Hooks hooks;
+  LayerCalls layerCalls;
   // An assistive technology's bridge (dlr/user/WindowObserver.h), or null.
   class WindowObserver* observer = nullptr;
-  // Menus, made on first use (user/Menu.h).
-  std::unique_ptr<class MenuState> menus;
+  // Menus, made on first use (user/Menu.h). Shared, so that the state goes
+  // where the menus' type is unknown (the core's bottom layer).
+  std::shared_ptr<class MenuState> menus;
 
  private:
   HandleTable<Window> windows_{HandleKind::Window};

@@ -10,58 +10,6 @@
 
 namespace dlr::user {
 
-host::Host* currentHost() {
-  System* system = System::current();
-  return system ? &system->host() : nullptr;
-}
-
-std::int64_t now() {
-  host::Host* host = currentHost();
-  return host ? host->nowMs() : 0;
-}
-
-bool isDesktop(const Window& w) { return w.parent == nullptr; }
-
-bool isTopLevel(const UserState& us, const Window& w) { return w.parent && w.parent == us.desktop(); }
-
-Window* topLevelOf(UserState& us, Window* w) {
-  while (w && w->parent && w->parent != us.desktop()) w = us.window(w->parent);
-  if (!w || isDesktop(*w)) return nullptr;
-  return w;
-}
-
-bool isVisible(const UserState& us, const Window& w) {
-  const Window* x = &w;
-  while (x) {
-    if (!(x->style & WS_VISIBLE)) return false;
-    if (!x->parent) return true;
-    x = us.window(x->parent);
-  }
-  return false;
-}
-
-bool isInSubtree(const UserState& us, HWND root, HWND h) {
-  if (!root || !h) return false;
-  for (const Window* x = us.window(h); x; x = x->parent ? us.window(x->parent) : nullptr) {
-    if (x->handle == root) return true;
-  }
-  return false;
-}
-
-FrameStyle frameStyleOf(const Window& w) {
-  FrameStyle f;
-  f.style = w.style;
-  f.exStyle = w.exStyle;
-  f.modalFrame = w.cls && w.cls->dialog && (w.style & DS_MODALFRAME);
-  f.hasMenu = !(w.style & WS_CHILD) && w.id != 0 && w.parent;
-  return f;
-}
-
-bool hasNonClientArea(const Window& w) {
-  return w.rect.left != w.client.left || w.rect.top != w.client.top || w.rect.right != w.client.right ||
-         w.rect.bottom != w.client.bottom;
-}
-
 void attachSurface(UserState& us, Window& w) {
   host::Host* host = currentHost();
   if (!host || w.surface != host::kNoSurface) return;
@@ -79,46 +27,6 @@ void detachSurface(Window& w) {
   if (host::Host* host = currentHost(); host && w.surface != host::kNoSurface) host->destroySurface(w.surface);
   w.surface = host::kNoSurface;
   w.backing.reset();
-}
-
-// ---- Procedure values ----
-
-namespace {
-
-// A 32-bit window long cannot hold a 64-bit address: GetWindowLongA hands
-// out procedures as values in this range, which no code address of a
-// 64-bit process can be mistaken for. Any other 32-bit value is refused
-// rather than called.
-constexpr LONG kProcValueBase = static_cast<LONG>(0xFFFF0000u);
-constexpr std::size_t kMaxProcValues = 0xFFFF;
-
-bool procValueIndex(LONG_PTR value, std::size_t& index) {
-  const auto low = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(value) & 0xFFFFFFFFu);
-  const auto high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32);
-  if (high != 0 && high != 0xFFFFFFFFu) return false;
-  if ((low & 0xFFFF0000u) != 0xFFFF0000u) return false;
-  index = low & 0xFFFFu;
-  return true;
-}
-
-}  // namespace
-
-LONG procedureValue(UserState& us, WNDPROC proc) {
-  if (!proc) return 0;
-  for (std::size_t i = 0; i < us.procValues.size(); ++i) {
-    if (us.procValues[i] == proc) return kProcValueBase + static_cast<LONG>(i);
-  }
-  if (us.procValues.size() >= kMaxProcValues) return 0;
-  us.procValues.push_back(proc);
-  return kProcValueBase + static_cast<LONG>(us.procValues.size() - 1);
-}
-
-WNDPROC procedureOf(UserState& us, LONG_PTR value, bool narrow) {
-  if (value == 0) return nullptr;
-  std::size_t index = 0;
-  if (procValueIndex(value, index)) return index < us.procValues.size() ? us.procValues[index] : nullptr;
-  if (narrow) return nullptr;
-  return reinterpret_cast<WNDPROC>(value);
 }
 
 }  // namespace dlr::user
@@ -420,31 +328,6 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   if (us->window(hWnd)) destroyTree(*us, hWnd, true);
   return TRUE;
-}
-
-BOOL WINAPI IsWindow(HWND hWnd) {
-  UserState* us = currentUser();
-  return us && us->window(hWnd) ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd) {
-  UserState* us = currentUser();
-  if (!us || !us->window(hWndParent)) return FALSE;
-  const Window* w = us->window(hWnd);
-  while (w && (w->style & WS_CHILD) && w->parent) {
-    if (w->parent == hWndParent) return TRUE;
-    w = us->window(w->parent);
-  }
-  return FALSE;
-}
-
-HWND WINAPI GetParent(HWND hWnd) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w || isDesktop(*w)) return nullptr;
-  if ((w->style & WS_CHILD) && !isTopLevel(*us, *w)) return w->parent;
-  if (w->style & WS_POPUP) return w->owner;
-  return nullptr;
 }
 
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {

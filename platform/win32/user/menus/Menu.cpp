@@ -12,7 +12,7 @@ namespace {
 MenuState* menuState() {
   UserState* user = currentUser();
   if (user == nullptr) return nullptr;
-  if (!user->menus) user->menus = std::make_unique<MenuState>();
+  if (!user->menus) user->menus = std::make_shared<MenuState>();
   return user->menus.get();
 }
 

@@ -12,7 +12,7 @@
 #include "dialogs/DialogRules.h"
 #include "core/Internal.h"
 #include "menus/Menu.h"
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 #include "core/Modal.h"
 #include "menus/PopupMenuLayout.h"
 #include "core/SystemClasses.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 
 namespace dlr::user {
 

@@ -8,7 +8,7 @@
 #include "controls/ControlProc.h"
 #include "dialogs/DialogControls.h"
 #include "core/Internal.h"
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
 #include "controls/PaintHandler.h"

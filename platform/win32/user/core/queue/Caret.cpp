@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace rects = dlr::gdi::rects;
@@ -28,7 +29,9 @@ bool painting(const UserState& us) {
   return std::any_of(us.windowDcs.begin(), us.windowDcs.end(), [](const WindowDc& d) { return d.paint; });
 }
 
+// Only called with a caret.
 void draw(UserState& us) {
+  DLR_ASSERT(us.caret.has_value());
   Caret& c = *us.caret;
   if (c.drawn || c.hideLevel > 0 || painting(us)) return;
   Window* w = us.window(c.owner);
@@ -62,6 +65,11 @@ void caretRedraw(UserState& us) {
     draw(us);
     restartBlink(us);
   }
+}
+
+void installCaretCalls(UserState& us) {
+  us.layerCalls.hideCaret = caretUndraw;
+  us.layerCalls.showCaret = caretRedraw;
 }
 
 void caretTick(UserState& us) {

@@ -1,5 +1,5 @@
 // Accessibility events: what happened to a window, for the observer.
-#include "core/Internal.h"
+#include "core/tree/Tree.h"
 #include "dlr/user/WindowObserver.h"
 
 namespace dlr::user {

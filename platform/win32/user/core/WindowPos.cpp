@@ -1,9 +1,10 @@
-// Window geometry: rectangles and coordinate mapping, moving and sizing,
-// z order.
+// Positions: moving and sizing through SetWindowPos, z order, and what the
+// desktop did to a window.
 #include <algorithm>
 
 #include "core/Internal.h"
 #include "dlr/System.h"
+#include "dlr/common/Assert.h"
 
 namespace dlr::user {
 
@@ -16,60 +17,6 @@ int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
-
-RECT screenRect() {
-  host::Host* host = currentHost();
-  if (!host) return RECT{};
-  const host::Size size = host->screenSize();
-  return RECT{0, 0, size.w, size.h};
-}
-
-POINT clientOriginOnScreen(const UserState& us, const Window& w) {
-  if (isDesktop(w)) return POINT{0, 0};
-  const Window* p = us.window(w.parent);
-  const POINT o = p ? clientOriginOnScreen(us, *p) : POINT{0, 0};
-  return POINT{o.x + w.client.left, o.y + w.client.top};
-}
-
-RECT windowRectOnScreen(const UserState& us, const Window& w) {
-  if (isDesktop(w)) return screenRect();
-  const Window* p = us.window(w.parent);
-  const POINT o = p ? clientOriginOnScreen(us, *p) : POINT{0, 0};
-  return RECT{o.x + w.rect.left, o.y + w.rect.top, o.x + w.rect.right, o.y + w.rect.bottom};
-}
-
-RECT clientRectOnScreen(const UserState& us, const Window& w) {
-  if (isDesktop(w)) return screenRect();
-  const POINT o = clientOriginOnScreen(us, w);
-  return RECT{o.x, o.y, o.x + width(w.client), o.y + height(w.client)};
-}
-
-POINT windowOriginInSurface(const UserState& us, const Window& w) {
-  if (isDesktop(w) || isTopLevel(us, w)) return POINT{0, 0};
-  const Window* p = us.window(w.parent);
-  const POINT c = p ? clientOriginInSurface(us, *p) : POINT{0, 0};
-  return POINT{c.x + w.rect.left, c.y + w.rect.top};
-}
-
-POINT clientOriginInSurface(const UserState& us, const Window& w) {
-  const POINT o = windowOriginInSurface(us, w);
-  return POINT{o.x + w.client.left - w.rect.left, o.y + w.client.top - w.rect.top};
-}
-
-RECT windowRectInSurface(const UserState& us, const Window& w) {
-  const POINT o = windowOriginInSurface(us, w);
-  return RECT{o.x, o.y, o.x + width(w.rect), o.y + height(w.rect)};
-}
-
-RECT clientRectInSurface(const UserState& us, const Window& w) {
-  const POINT o = clientOriginInSurface(us, w);
-  return RECT{o.x, o.y, o.x + width(w.client), o.y + height(w.client)};
-}
-
-RECT localClientRect(const Window& w) {
-  if (isDesktop(w)) return screenRect();
-  return RECT{0, 0, width(w.client), height(w.client)};
-}
 
 void recalcClient(HWND h) {
   UserState* us = currentUser();
@@ -139,7 +86,9 @@ struct PosChange {
 // The new rectangles, the client area asked again and the host's surface
 // moved; false when the window went away meanwhile.
 bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp, UINT flags, const PosChange& c) {
+  // setWindowPos found the window just before, with no message since.
   Window* w = us.window(h);
+  DLR_ASSERT(w != nullptr);
   if (c.moved || c.sized) {
     // The caret's inversion stays behind when its window moves; take it off
     // first, it shows again at the next blink.
@@ -247,6 +196,7 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   change.sized = !(flags & SWP_NOSIZE) && (wp.cx != width(change.oldRect) || wp.cy != height(change.oldRect));
   if (!applyGeometry(*us, *host, h, wp, flags, change)) return false;
   w = us->window(h);
+  DLR_ASSERT(w != nullptr);
   if (!(flags & SWP_NOZORDER)) change.restacked = reorder(*us, *w, wp.hwndInsertAfter);
   applyVisibility(*us, *host, *w, flags, change);
 
@@ -256,6 +206,10 @@ bool setWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
   finishWindowPos(*us, h, wp, flags, change, nowVisible);
   if (change.showing || change.hiding) raiseEvent(*us, change.showing ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, h);
   return true;
+}
+
+void movedByDesktop(UserState& /*us*/, HWND h, int x, int y) {
+  SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void resizedByDesktop(UserState& us, HWND h, int cx, int cy) {
@@ -280,59 +234,6 @@ void resizedByDesktop(UserState& us, HWND h, int cx, int cy) {
 
 using namespace dlr;
 using namespace dlr::user;
-
-BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w || !lpRect) return FALSE;
-  *lpRect = localClientRect(*w);
-  return TRUE;
-}
-
-BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w || !lpRect) return FALSE;
-  *lpRect = windowRectOnScreen(*us, *w);
-  return TRUE;
-}
-
-BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w || !lpPoint) return FALSE;
-  const POINT o = clientOriginOnScreen(*us, *w);
-  lpPoint->x -= o.x;
-  lpPoint->y -= o.y;
-  return TRUE;
-}
-
-BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w || !lpPoint) return FALSE;
-  const POINT o = clientOriginOnScreen(*us, *w);
-  lpPoint->x += o.x;
-  lpPoint->y += o.y;
-  return TRUE;
-}
-
-int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
-  UserState* us = currentUser();
-  if (!us) return 0;
-  Window* from = us->window(hWndFrom ? hWndFrom : us->desktop());
-  Window* to = us->window(hWndTo ? hWndTo : us->desktop());
-  if (!from || !to || (!lpPoints && cPoints > 0)) return 0;
-  const POINT a = clientOriginOnScreen(*us, *from);
-  const POINT b = clientOriginOnScreen(*us, *to);
-  const LONG dx = a.x - b.x;
-  const LONG dy = a.y - b.y;
-  for (UINT i = 0; i < cPoints; ++i) {
-    lpPoints[i].x += dx;
-    lpPoints[i].y += dy;
-  }
-  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
-}
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
   return setWindowPos(hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags) ? TRUE : FALSE;

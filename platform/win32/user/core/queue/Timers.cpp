@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
 
 namespace dlr::user {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Internal.h"
+#include "core/paint/Paint.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/RectList.h"
 
@@ -240,9 +240,7 @@ HWND findPaintWindow(UserState& us, HWND filter) {
     Window* w = us.window(filter);
     return w && isVisible(us, *w) ? findPaintIn(us, filter) : nullptr;
   }
-  Window* desktop = us.window(us.desktop());
-  if (!desktop) return nullptr;
-  for (HWND c : desktop->children) {
+  for (HWND c : desktopOf(us).children) {
     if (HWND found = findPaintIn(us, c)) return found;
   }
   return nullptr;
@@ -261,9 +259,8 @@ void paintNow(UserState& us, HWND h, bool children) {
 
 void presentDirty(UserState& us) {
   host::Host* host = currentHost();
-  Window* desktop = us.window(us.desktop());
-  if (!host || !desktop) return;
-  for (HWND h : desktop->children) {
+  if (!host) return;
+  for (HWND h : desktopOf(us).children) {
     Window* w = us.window(h);
     if (!w || !w->backing || w->surface == host::kNoSurface || w->backing->dirty().empty()) continue;
     std::vector<host::Rect>& dirty = us.presentRects;
@@ -375,7 +372,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   std::memset(lpPaint, 0, sizeof *lpPaint);
   // The caret is off while anything paints: a paint would leave its
   // inversion behind.
-  caretUndraw(*us);
+  if (us->layerCalls.hideCaret) us->layerCalls.hideCaret(*us);
   if (w->frameDirty) {
     w->frameDirty = false;
     SendMessageA(hWnd, WM_NCPAINT, 1, 0);
@@ -407,7 +404,7 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (it != us->windowDcs.end() && (it->window == hWnd || !us->window(hWnd))) {
     gdi::releaseDC(it->dc);
     us->windowDcs.erase(it);
-    if (paintDcCount(*us) == 0) caretRedraw(*us);
+    if (paintDcCount(*us) == 0 && us->layerCalls.showCaret) us->layerCalls.showCaret(*us);
   }
   return TRUE;
 }

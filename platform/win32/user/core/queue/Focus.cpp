@@ -1,5 +1,5 @@
 // Keyboard focus and window activation.
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
 
 namespace dlr::user {
 
@@ -15,19 +15,15 @@ void setHostFocus(UserState& us, HWND h) {
 }
 
 void sendToTopLevels(UserState& us, UINT msg, WPARAM wp, LPARAM lp) {
-  Window* desktop = us.window(us.desktop());
-  if (!desktop) return;
-  for (HWND h : std::vector<HWND>(desktop->children)) {
+  for (HWND h : std::vector<HWND>(desktopOf(us).children)) {
     if (us.window(h)) SendMessageA(h, msg, wp, lp);
   }
 }
 
 // The window comes to the top, and the windows it owns stay above it.
 void bringToTop(UserState& us, HWND h) {
-  Window* desktop = us.window(us.desktop());
   host::Host* host = currentHost();
-  if (!desktop) return;
-  std::vector<HWND>& list = desktop->children;
+  std::vector<HWND>& list = desktopOf(us).children;
   std::vector<HWND> owned;
   for (HWND c : list) {
     const Window* cw = us.window(c);
@@ -98,13 +94,11 @@ void activateFromDesktop(UserState& us, HWND h) {
   // A window that a modal one disabled passes the activation on to it.
   for (int depth = 0; w && (w->style & WS_DISABLED) && depth < 16; ++depth) {
     Window* owned = nullptr;
-    if (Window* desktop = us.window(us.desktop())) {
-      for (HWND c : desktop->children) {
-        Window* cw = us.window(c);
-        if (cw && cw->owner == w->handle && cw->kind == host::SurfaceKind::TopLevel && (cw->style & WS_VISIBLE)) {
-          owned = cw;
-          break;
-        }
+    for (HWND c : desktopOf(us).children) {
+      Window* cw = us.window(c);
+      if (cw && cw->owner == w->handle && cw->kind == host::SurfaceKind::TopLevel && (cw->style & WS_VISIBLE)) {
+        owned = cw;
+        break;
       }
     }
     w = owned;
@@ -120,13 +114,11 @@ void activateAnother(UserState& us, HWND leaving) {
     if (o && canActivate(us, *o)) next = w->owner;
   }
   if (!next) {
-    if (Window* desktop = us.window(us.desktop())) {
-      for (HWND c : desktop->children) {
-        Window* cw = us.window(c);
-        if (c != leaving && cw && canActivate(us, *cw)) {
-          next = c;
-          break;
-        }
+    for (HWND c : desktopOf(us).children) {
+      Window* cw = us.window(c);
+      if (c != leaving && cw && canActivate(us, *cw)) {
+        next = c;
+        break;
       }
     }
   }

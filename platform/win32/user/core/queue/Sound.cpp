@@ -1,5 +1,5 @@
 // The warning sound.
-#include "core/Internal.h"
+#include "core/queue/Queue.h"
 
 BOOL WINAPI MessageBeep(UINT) {
   dlr::host::Host* host = dlr::user::currentHost();

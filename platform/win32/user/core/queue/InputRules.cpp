@@ -1,4 +1,4 @@
-#include "core/InputRules.h"
+#include "core/queue/InputRules.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "core/Metrics.h"
+#include "core/tree/Metrics.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // capture, key state, the cursor.
 #include <algorithm>
 
-#include "core/InputRules.h"
-#include "core/Internal.h"
-#include "core/Metrics.h"
+#include "core/queue/InputRules.h"
+#include "core/queue/Queue.h"
+#include "core/tree/Metrics.h"
 #include "dlr/common/Cp1252.h"
 
 namespace dlr::user {
@@ -81,9 +81,7 @@ HWND hitTestAt(UserState& us, HWND h, POINT pt, int& hit) {
 // A click on a disabled window that a modal window owns brings the modal
 // window forward, with the warning sound.
 void clickOnDisabled(UserState& us, HWND disabledTop) {
-  Window* desktop = us.window(us.desktop());
-  if (!desktop) return;
-  for (HWND c : desktop->children) {
+  for (HWND c : desktopOf(us).children) {
     Window* cw = us.window(c);
     if (cw && cw->owner == disabledTop && (cw->style & WS_VISIBLE) && !(cw->style & WS_DISABLED) &&
         cw->kind == host::SurfaceKind::TopLevel) {
@@ -253,9 +251,8 @@ void textEvent(UserState& us, const host::Event& e) {
 }
 
 HWND windowOfSurface(UserState& us, host::SurfaceId id) {
-  Window* desktop = us.window(us.desktop());
-  if (!desktop || id == host::kNoSurface) return nullptr;
-  for (HWND h : desktop->children) {
+  if (id == host::kNoSurface) return nullptr;
+  for (HWND h : desktopOf(us).children) {
     Window* w = us.window(h);
     if (w && w->surface == id) return h;
   }
@@ -265,9 +262,7 @@ HWND windowOfSurface(UserState& us, host::SurfaceId id) {
 }  // namespace
 
 HWND windowAtPoint(UserState& us, POINT pt, int& hit, HWND* disabledTop) {
-  Window* desktop = us.window(us.desktop());
-  if (!desktop) return nullptr;
-  for (HWND top : std::vector<HWND>(desktop->children)) {
+  for (HWND top : std::vector<HWND>(desktopOf(us).children)) {
     Window* w = us.window(top);
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !inside(windowRectOnScreen(us, *w), pt)) {
       continue;
@@ -314,12 +309,14 @@ bool takeHostEvent(UserState& us, bool readOnly) {
       break;
     case host::EventType::Moved:
       // The window is where the desktop put it already: this only records it.
-      if (HWND h = windowOfSurface(us, e.surface)) {
-        SetWindowPos(h, nullptr, e.x, e.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (HWND h = windowOfSurface(us, e.surface); h && us.layerCalls.movedByDesktop) {
+        us.layerCalls.movedByDesktop(us, h, e.x, e.y);
       }
       break;
     case host::EventType::Resized:
-      if (HWND h = windowOfSurface(us, e.surface)) resizedByDesktop(us, h, e.width, e.height);
+      if (HWND h = windowOfSurface(us, e.surface); h && us.layerCalls.resizedByDesktop) {
+        us.layerCalls.resizedByDesktop(us, h, e.width, e.height);
+      }
       break;
   }
   return true;

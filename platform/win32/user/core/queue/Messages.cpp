@@ -1,24 +1,12 @@
-// Messages: sending, posting, the queue, translation and dispatch.
+// Messages: posting, the queue, translation and dispatch.
 #include <algorithm>
 #include <limits>
 
-#include "core/InputRules.h"
-#include "core/Internal.h"
+#include "core/queue/InputRules.h"
+#include "core/queue/Queue.h"
 #include "dlr/user/WindowObserver.h"
 
 namespace dlr::user {
-
-LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  UserState* us = currentUser();
-  if (!us || !proc) return 0;
-  // A handler that sends to itself without end fails here instead of
-  // running out of stack.
-  if (us->queue.sendDepth >= kMaxSendDepth) return 0;
-  ++us->queue.sendDepth;
-  const LRESULT result = proc(h, msg, wp, lp);
-  if (currentUser() == us) --us->queue.sendDepth;
-  return result;
-}
 
 bool messageMatches(const UserState& us, const MSG& m, HWND filter, UINT lo, UINT hi) {
   if ((lo || hi) && (m.message < lo || m.message > hi)) return false;
@@ -143,21 +131,6 @@ void postChar(UserState& us, HWND h, UINT msg, int ch, LPARAM lp) {
 bool keyDown(const UserState& us, int vk) { return (us.input.keys[static_cast<std::size_t>(vk)] & 0x80) != 0; }
 
 }  // namespace
-
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  UserState* us = currentUser();
-  Window* w = us ? us->window(hWnd) : nullptr;
-  if (!w) return 0;
-  return callProcedure(w->proc, hWnd, Msg, wParam, lParam);
-}
-
-LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  UserState* us = currentUser();
-  if (!us) return 0;
-  // Takes the 32-bit procedure values of GetWindowLongA as well.
-  WNDPROC proc = procedureOf(*us, reinterpret_cast<LONG_PTR>(lpPrevWndFunc), false);
-  return callProcedure(proc, hWnd, Msg, wParam, lParam);
-}
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   UserState* us = currentUser();
