@@ -3,7 +3,7 @@
 #include "DialoraDlg.h"
 
 BEGIN_MESSAGE_MAP(CDialoraApp, CWinApp)
-  ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CDialoraApp::CDialoraApp() : CWinApp(NULL) {}

@@ -8,8 +8,8 @@
 using namespace dlr::anglebox;
 
 BEGIN_MESSAGE_MAP(CAngleCombo, CComboBox)
-  ON_CONTROL_REFLECT(CBN_EDITCHANGE, OnEditChange)
-  ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChange)
+ON_CONTROL_REFLECT(CBN_EDITCHANGE, OnEditChange)
+ON_CONTROL_REFLECT(CBN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
 CAngleCombo::CAngleCombo() : m_pAngleBox(NULL) {}

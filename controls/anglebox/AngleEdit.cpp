@@ -6,7 +6,7 @@
 using namespace dlr::anglebox;
 
 BEGIN_MESSAGE_MAP(CAngleEdit, CEdit)
-  ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
 END_MESSAGE_MAP()
 
 CAngleEdit::CAngleEdit() : m_pAngleBox(NULL) {}

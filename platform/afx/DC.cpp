@@ -4,9 +4,9 @@
 
 #include <afx/Brush.h>
 #include <afx/Font.h>
-#include "FrameworkState.h"
 #include <afx/GdiObject.h>
 #include <afx/Pen.h>
+#include "FrameworkState.h"
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;
@@ -57,9 +57,7 @@ HDC CDC::Detach() {
   return hDC;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) {
-  return Attach(::CreateCompatibleDC(pDC != NULL ? pDC->m_hDC : NULL));
-}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC != NULL ? pDC->m_hDC : NULL)); }
 
 BOOL CDC::DeleteDC() {
   if (m_hDC == NULL) return FALSE;

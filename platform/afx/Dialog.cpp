@@ -1,24 +1,20 @@
 #include <afx/Dialog.h>
 
 #include <afx/Afx.h>
+#include <afx/WinApp.h>
 #include "DlgInit.h"
 #include "FrameworkState.h"
-#include <afx/WinApp.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_COMMAND(IDOK, OnOK)
-  ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog()
-    : m_nIDHelp(0),
-      m_lpszTemplateName(NULL),
-      m_lpDialogTemplate(NULL),
-      m_lpDialogInit(NULL),
-      m_pParentWnd(NULL) {}
+    : m_nIDHelp(0), m_lpszTemplateName(NULL), m_lpDialogTemplate(NULL), m_lpDialogInit(NULL), m_pParentWnd(NULL) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog() {
   m_lpszTemplateName = MAKEINTRESOURCEA(nIDTemplate);

@@ -2,8 +2,8 @@
 
 #include <afx/Brush.h>
 #include <afx/Font.h>
-#include "FrameworkState.h"
 #include <afx/Pen.h>
+#include "FrameworkState.h"
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

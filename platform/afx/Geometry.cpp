@@ -40,7 +40,7 @@ BOOL CRect::UnionRect(LPCRECT lpRect1, LPCRECT lpRect2) {
     *this = a;
     return TRUE;
   }
-  *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom));
+  *this =
+      CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
   return TRUE;
 }

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include <afx/Afx.h>
+#include <afx/Wnd.h>
 #include "FrameworkState.h"
 #include "ModuleName.h"
-#include <afx/Wnd.h>
 
 using dlr::afx::FrameworkState;
 using dlr::afx::state;

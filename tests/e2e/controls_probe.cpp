@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "controls_test.h"
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
-#include <win32/kernel.h>
-#include <win32/user.h>
 
 namespace {
 
@@ -87,8 +87,8 @@ int main() {
   }
   dlr::System::start(std::move(host));
   ProbeState state;
-  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS), nullptr,
-                                   probeDialogProc, reinterpret_cast<LPARAM>(&state));
+  HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_CONTROLS), nullptr, probeDialogProc,
+                                   reinterpret_cast<LPARAM>(&state));
   if (!dialog) {
     std::fputs("controls_probe: the test dialog could not be made\n", stderr);
     dlr::System::stop();

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <string>
 
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "dialogs_test.h"
 #include "dlr/System.h"
 #include "dlr/host/X11Host.h"
 #include "nonclient/Caption.h"
-#include <win32/kernel.h>
-#include <win32/user.h>
 
 namespace {
 

@@ -10,16 +10,17 @@
 #include <memory>
 #include <string>
 
+#include <windows.h>
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "dlr/kernel/Icons.h"
-#include <windows.h>
 
 namespace {
 // The file each input is written to; removed when the run ends.
 struct ModuleFile {
   std::string path =
-      (std::filesystem::temp_directory_path() / ("dlr_res_module_fuzz_" + std::to_string(::getpid()) + ".dll")).string();
+      (std::filesystem::temp_directory_path() / ("dlr_res_module_fuzz_" + std::to_string(::getpid()) + ".dll"))
+          .string();
   ~ModuleFile() { std::remove(path.c_str()); }
 };
 }  // namespace

@@ -27,8 +27,8 @@ class MessageRecorder {
   static void registerClasses();
 
   // Creates a window of the class whose messages this recorder keeps.
-  HWND create(DWORD style, int x, int y, int width, int height, HWND parent = nullptr, int id = 0,
-              DWORD exStyle = 0, const char* text = "", const char* className = kClassName);
+  HWND create(DWORD style, int x, int y, int width, int height, HWND parent = nullptr, int id = 0, DWORD exStyle = 0,
+              const char* text = "", const char* className = kClassName);
 
   // Answers a message instead of DefWindowProcA when it returns a value.
   std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> handler;

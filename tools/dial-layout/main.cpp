@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "resource.h"
-#include <win32/kernel.h>
-#include <win32/user.h>
 
 namespace {
 

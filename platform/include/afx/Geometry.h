@@ -35,8 +35,7 @@ class CPoint : public tagPOINT {
   CPoint(POINT initPt) : tagPOINT(initPt) {}  // NOLINT(google-explicit-constructor)
   explicit CPoint(SIZE initSize) : tagPOINT{initSize.cx, initSize.cy} {}
   // Low word x, high word y, both signed (as packed in a message).
-  explicit CPoint(DWORD dwPoint)
-      : tagPOINT{static_cast<SHORT>(LOWORD(dwPoint)), static_cast<SHORT>(HIWORD(dwPoint))} {}
+  explicit CPoint(DWORD dwPoint) : tagPOINT{static_cast<SHORT>(LOWORD(dwPoint)), static_cast<SHORT>(HIWORD(dwPoint))} {}
 
   void Offset(int xOffset, int yOffset) {
     x += xOffset;
@@ -76,14 +75,12 @@ class CRect : public tagRECT {
   // Truncates toward zero, like the integer division it is.
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
 
-  operator LPRECT() { return this; }               // NOLINT(google-explicit-constructor)
-  operator LPCRECT() const { return this; }        // NOLINT(google-explicit-constructor)
+  operator LPRECT() { return this; }         // NOLINT(google-explicit-constructor)
+  operator LPCRECT() const { return this; }  // NOLINT(google-explicit-constructor)
 
   BOOL IsRectEmpty() const { return left >= right || top >= bottom; }
   BOOL IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
-  BOOL PtInRect(POINT point) const {
-    return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
-  }
+  BOOL PtInRect(POINT point) const { return point.x >= left && point.x < right && point.y >= top && point.y < bottom; }
 
   void SetRect(int x1, int y1, int x2, int y2) {
     left = x1;

@@ -131,10 +131,10 @@ BOOL callMessage(T* p, Exactly<LRESULT (T::*)(WPARAM, LPARAM)> fn, MessageArgs& 
 }  // namespace dlr::afx
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;  // window message; WM_COMMAND or a reflected one for notifications
-  UINT nCode;     // notification code (WM_COMMAND entries), else 0
-  UINT nID;       // first command or control ID (WM_COMMAND entries), else 0
-  UINT nLastID;   // last ID of the range
+  UINT nMessage;        // window message; WM_COMMAND or a reflected one for notifications
+  UINT nCode;           // notification code (WM_COMMAND entries), else 0
+  UINT nID;             // first command or control ID (WM_COMMAND entries), else 0
+  UINT nLastID;         // last ID of the range
   dlr::afx::Thunk pfn;  // null marks the end of the table
 };
 
@@ -154,40 +154,39 @@ struct AFX_MSGMAP {
     using ThisClass [[maybe_unused]] = theClass;                                    \
     using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                     \
-  {0, 0, 0, 0, nullptr}                                                       \
-  }                                                                           \
-  ;                                                                           \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                         \
+  return &messageMap;                                                                           \
   }
 
 // The thunk of one entry: a captureless lambda inside the class's own map
 // function, so it may name protected handlers.
-#define AFX_MSG_THUNK(call, memberFxn)                                        \
-  [](CCmdTarget* pTarget_, ::dlr::afx::MessageArgs& args_) -> BOOL {          \
+#define AFX_MSG_THUNK(call, memberFxn)                                                        \
+  [](CCmdTarget* pTarget_, ::dlr::afx::MessageArgs& args_) -> BOOL {                          \
     return ::dlr::afx::call(static_cast<ThisClass*>(pTarget_), &ThisClass::memberFxn, args_); \
   }
 
 #define AFX_WM_ENTRY(message, call, memberFxn) {(message), 0, 0, 0, AFX_MSG_THUNK(call, memberFxn)},
 
 // Window messages, with the framework's handler names and signatures.
-#define ON_WM_PAINT() AFX_WM_ENTRY(WM_PAINT, callVoid, OnPaint)                         // void OnPaint()
-#define ON_WM_DESTROY() AFX_WM_ENTRY(WM_DESTROY, callVoid, OnDestroy)                   // void OnDestroy()
-#define ON_WM_MOUSEMOVE() AFX_WM_ENTRY(WM_MOUSEMOVE, callMouse, OnMouseMove)            // void (UINT, CPoint)
-#define ON_WM_LBUTTONDOWN() AFX_WM_ENTRY(WM_LBUTTONDOWN, callMouse, OnLButtonDown)      // void (UINT, CPoint)
-#define ON_WM_LBUTTONUP() AFX_WM_ENTRY(WM_LBUTTONUP, callMouse, OnLButtonUp)            // void (UINT, CPoint)
-#define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, callSysCommand, OnSysCommand)    // void (UINT, LPARAM)
+#define ON_WM_PAINT() AFX_WM_ENTRY(WM_PAINT, callVoid, OnPaint)                               // void OnPaint()
+#define ON_WM_DESTROY() AFX_WM_ENTRY(WM_DESTROY, callVoid, OnDestroy)                         // void OnDestroy()
+#define ON_WM_MOUSEMOVE() AFX_WM_ENTRY(WM_MOUSEMOVE, callMouse, OnMouseMove)                  // void (UINT, CPoint)
+#define ON_WM_LBUTTONDOWN() AFX_WM_ENTRY(WM_LBUTTONDOWN, callMouse, OnLButtonDown)            // void (UINT, CPoint)
+#define ON_WM_LBUTTONUP() AFX_WM_ENTRY(WM_LBUTTONUP, callMouse, OnLButtonUp)                  // void (UINT, CPoint)
+#define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, callSysCommand, OnSysCommand)          // void (UINT, LPARAM)
 #define ON_WM_QUERYDRAGICON() AFX_WM_ENTRY(WM_QUERYDRAGICON, callQueryIcon, OnQueryDragIcon)  // HCURSOR ()
-#define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, callSetCursor, OnSetCursor)  // BOOL (CWnd*, UINT, UINT)
-#define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, callTimer, OnTimer)                        // void (UINT_PTR)
-#define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELP, callHelpInfo, OnHelpInfo)                // BOOL (HELPINFO*)
-#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, callWnd, OnSetFocus)                 // void (CWnd* pOldWnd)
-#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, callWnd, OnKillFocus)              // void (CWnd* pNewWnd)
-#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, callKey, OnKeyDown)                    // void (UINT, UINT, UINT)
-#define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, callGetDlgCode, OnGetDlgCode)    // UINT ()
-#define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, callMouseWheel, OnMouseWheel)    // BOOL (UINT, short, CPoint)
+#define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, callSetCursor, OnSetCursor)      // BOOL (CWnd*, UINT, UINT)
+#define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, callTimer, OnTimer)                      // void (UINT_PTR)
+#define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELP, callHelpInfo, OnHelpInfo)              // BOOL (HELPINFO*)
+#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, callWnd, OnSetFocus)               // void (CWnd* pOldWnd)
+#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, callWnd, OnKillFocus)            // void (CWnd* pNewWnd)
+#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, callKey, OnKeyDown)                  // void (UINT, UINT, UINT)
+#define ON_WM_GETDLGCODE() AFX_WM_ENTRY(WM_GETDLGCODE, callGetDlgCode, OnGetDlgCode)  // UINT ()
+#define ON_WM_MOUSEWHEEL() AFX_WM_ENTRY(WM_MOUSEWHEEL, callMouseWheel, OnMouseWheel)  // BOOL (UINT, short, CPoint)
 // HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor): a colour request of a child
 #define ON_WM_CTLCOLOR() AFX_WM_ENTRY(WM_CTLCOLOR, callCtlColor, OnCtlColor)
 // HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's own colour request,
@@ -197,8 +196,7 @@ struct AFX_MSGMAP {
 #define ON_MESSAGE(message, memberFxn) AFX_WM_ENTRY(message, callMessage, memberFxn)
 
 // void memberFxn(): a command (menu, accelerator, or a button's click).
-#define ON_COMMAND(id, memberFxn) \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AFX_MSG_THUNK(callVoid, memberFxn)},
+#define ON_COMMAND(id, memberFxn) {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AFX_MSG_THUNK(callVoid, memberFxn)},
 // void memberFxn(): a notification that control `id` sends its parent.
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
   {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AFX_MSG_THUNK(callVoid, memberFxn)},

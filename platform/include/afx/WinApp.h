@@ -20,7 +20,7 @@ class CWinApp : public CCmdTarget {
   LPCSTR m_pszAppName;  // the caption of the framework's message boxes
   LPCSTR m_pszExeName;  // the executable's file name without extension
   HINSTANCE m_hInstance;
-  CWnd* m_pMainWnd;     // cleared when that window or its object goes
+  CWnd* m_pMainWnd;  // cleared when that window or its object goes
   int m_nCmdShow;
 
   // The program's start: FALSE ends it without a message loop.

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/Surface.h"
-#include <win32/gdi.h>
 
 namespace dlr::gdi {
 

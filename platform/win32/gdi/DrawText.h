@@ -43,7 +43,7 @@ struct TextLine {
 struct TextLayout {
   std::vector<TextLine> lines;
   int lineHeight = 0;
-  RECT bounds{};  // what DT_CALCRECT writes back: left and top kept
+  RECT bounds{};   // what DT_CALCRECT writes back: left and top kept
   int result = 0;  // DrawTextA's return value
 };
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dlr/gdi/Surface.h"
 #include <win32/gdi.h>
+#include "dlr/gdi/Surface.h"
 
 namespace dlr::gdi {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include <win32/user.h>
 #include "Painter.h"
 #include "dlr/gdi/RectList.h"
-#include <win32/user.h>
 
 using dlr::gdi::Painter;
 namespace raster = dlr::gdi::raster;

@@ -2,9 +2,9 @@
 // three-dimensional edges. They ignore the DC's pen and raster operation.
 #include <vector>
 
+#include <win32/user.h>
 #include "Painter.h"
 #include "dlr/gdi/RectList.h"
-#include <win32/user.h>
 
 using dlr::gdi::Painter;
 namespace raster = dlr::gdi::raster;

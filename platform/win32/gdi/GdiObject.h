@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "dlr/gdi/Surface.h"
 #include <win32/gdi.h>
+#include "dlr/gdi/Surface.h"
 
 namespace dlr::gdi {
 

@@ -1,6 +1,6 @@
 // System colours of the classic scheme and their brushes.
-#include "GdiState.h"
 #include <win32/user.h>
+#include "GdiState.h"
 
 namespace dlr::gdi {
 

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include <win32/user.h>
 #include "DeviceContext.h"
 #include "DrawText.h"
 #include "FontEngine.h"
 #include "GdiState.h"
 #include "Rasterizer.h"
 #include "dlr/gdi/RectList.h"
-#include <win32/user.h>
 
 namespace dlr::gdi {
 
@@ -62,11 +62,9 @@ long long advanceSum(Font& font, std::string_view text, const INT* dx) {
 
 RECT toSurface(const DeviceContext& dc, const RECT& r) {
   POINT o = deviceOrigin(dc);
-  RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-         std::max(r.top, r.bottom)};
+  RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
   return RECT{clampToInt(static_cast<long long>(n.left) + o.x), clampToInt(static_cast<long long>(n.top) + o.y),
-              clampToInt(static_cast<long long>(n.right) + o.x),
-              clampToInt(static_cast<long long>(n.bottom) + o.y)};
+              clampToInt(static_cast<long long>(n.right) + o.x), clampToInt(static_cast<long long>(n.bottom) + o.y)};
 }
 
 // `clip` is part of an effective clip: disjoint, inside the surface.
@@ -111,15 +109,25 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_
 
   long long left = ref.x;
   switch (dc->textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
-    case TA_RIGHT: left -= width; break;
-    case TA_CENTER: left -= width / 2; break;
-    default: break;
+    case TA_RIGHT:
+      left -= width;
+      break;
+    case TA_CENTER:
+      left -= width / 2;
+      break;
+    default:
+      break;
   }
   long long top = ref.y;
   switch (dc->textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE)) {
-    case TA_BASELINE: top -= m.ascent; break;
-    case TA_BOTTOM: top -= m.height; break;
-    default: break;
+    case TA_BASELINE:
+      top -= m.ascent;
+      break;
+    case TA_BOTTOM:
+      top -= m.height;
+      break;
+    default:
+      break;
   }
 
   if (dc->target.surface) {
@@ -134,9 +142,14 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_
 
   if (updateCp) {
     switch (dc->textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
-      case TA_RIGHT: dc->position.x = clampToInt(ref.x - width); break;
-      case TA_CENTER: break;
-      default: dc->position.x = clampToInt(ref.x + width); break;
+      case TA_RIGHT:
+        dc->position.x = clampToInt(ref.x - width);
+        break;
+      case TA_CENTER:
+        break;
+      default:
+        dc->position.x = clampToInt(ref.x + width);
+        break;
     }
   }
   return TRUE;
@@ -156,8 +169,8 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
 }
 
 HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                         DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
   LOGFONTA lf{};
   lf.lfHeight = cHeight;
   lf.lfWidth = cWidth;
@@ -286,8 +299,8 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
     for (const dlr::gdi::UnderlineSpan& u : line.underlines) {
       if (top < -(1LL << 30) || top > (1LL << 30)) continue;
       font->drawUnderline(*dc->target.surface, clip, dlr::gdi::clampToInt(static_cast<long long>(u.left) + o.x),
-                          dlr::gdi::clampToInt(static_cast<long long>(u.right) + o.x),
-                          static_cast<int>(top + m.ascent), ink, dc->monochrome);
+                          dlr::gdi::clampToInt(static_cast<long long>(u.right) + o.x), static_cast<int>(top + m.ascent),
+                          ink, dc->monochrome);
     }
   }
   return layout.result;

@@ -3,14 +3,14 @@
 // accessors the window system uses to show them.
 #include <algorithm>
 
+#include <win32/gdi.h>
+#include <win32/user.h>
 #include "KernelState.h"
 #include "SystemIcons.h"
 #include "dlr/gdi/Dib.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/kernel/Icons.h"
 #include "dlr/kernel/Kernel.h"
-#include <win32/gdi.h>
-#include <win32/user.h>
 
 using dlr::kernel::currentKernel;
 using dlr::kernel::IconImage;
@@ -89,34 +89,52 @@ HICON loadFromModule(KernelState& k, HMODULE h, LPCSTR name, bool cursor, int cx
 std::optional<dlr::kernel::SystemIcon> systemIconOf(std::uintptr_t id) {
   using dlr::kernel::SystemIcon;
   switch (id) {
-    case 32512: return SystemIcon::Application;
-    case 32513: return SystemIcon::Hand;
-    case 32514: return SystemIcon::Question;
-    case 32515: return SystemIcon::Exclamation;
-    case 32516: return SystemIcon::Asterisk;
-    case 32517: return SystemIcon::Application;  // IDI_WINLOGO
-    default: return std::nullopt;
+    case 32512:
+      return SystemIcon::Application;
+    case 32513:
+      return SystemIcon::Hand;
+    case 32514:
+      return SystemIcon::Question;
+    case 32515:
+      return SystemIcon::Exclamation;
+    case 32516:
+      return SystemIcon::Asterisk;
+    case 32517:
+      return SystemIcon::Application;  // IDI_WINLOGO
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<dlr::host::SystemCursor> systemCursorFor(std::uintptr_t id) {
   using dlr::host::SystemCursor;
   switch (id) {
-    case 32512: return SystemCursor::Arrow;
-    case 32513: return SystemCursor::IBeam;
-    case 32514: return SystemCursor::Wait;
-    case 32515: return SystemCursor::Cross;
-    case 32516: return SystemCursor::Arrow;  // IDC_UPARROW
-    case 32642:                              // the four sizing cursors
+    case 32512:
+      return SystemCursor::Arrow;
+    case 32513:
+      return SystemCursor::IBeam;
+    case 32514:
+      return SystemCursor::Wait;
+    case 32515:
+      return SystemCursor::Cross;
+    case 32516:
+      return SystemCursor::Arrow;  // IDC_UPARROW
+    case 32642:                    // the four sizing cursors
     case 32643:
     case 32644:
     case 32645:
-    case 32646: return SystemCursor::SizeAll;
-    case 32648: return SystemCursor::No;
-    case 32649: return SystemCursor::Hand;
-    case 32650: return SystemCursor::Wait;  // IDC_APPSTARTING
-    case 32651: return SystemCursor::Help;
-    default: return std::nullopt;
+    case 32646:
+      return SystemCursor::SizeAll;
+    case 32648:
+      return SystemCursor::No;
+    case 32649:
+      return SystemCursor::Hand;
+    case 32650:
+      return SystemCursor::Wait;  // IDC_APPSTARTING
+    case 32651:
+      return SystemCursor::Help;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -211,7 +229,9 @@ HCURSOR dlr::kernel::loadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
                           true);
 }
 
-HBITMAP dlr::kernel::loadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) { return loadBitmap(hInstance, lpBitmapName, 0, 0); }
+HBITMAP dlr::kernel::loadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
+  return loadBitmap(hInstance, lpBitmapName, 0, 0);
+}
 
 HANDLE dlr::kernel::loadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   KernelState* k = currentKernel();

@@ -13,13 +13,13 @@
 #include <tuple>
 #include <vector>
 
+#include <win32/types.h>
 #include "IconResource.h"
 #include "ProcessTable.h"
 #include "ResFile.h"
 #include "dlr/System.h"
 #include "dlr/common/HandleTable.h"
 #include "dlr/host/Host.h"
-#include <win32/types.h>
 
 namespace dlr::kernel {
 

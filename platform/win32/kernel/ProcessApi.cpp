@@ -6,9 +6,9 @@
 #include <cstring>
 #include <optional>
 
+#include <windows.h>
 #include "KernelState.h"
 #include "dlr/kernel/ProcessCommandLine.h"
-#include <windows.h>
 
 namespace {
 

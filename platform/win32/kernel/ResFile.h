@@ -46,12 +46,12 @@ struct ResEntry {
 
 enum class ResError {
   None,
-  Empty,               // no bytes at all
-  NotResFile,          // the first entry is not the empty 32-bit marker entry
-  TruncatedHeader,     // an entry header runs past the end of the file
-  BadHeaderSize,       // header size too small for its fields, or not a multiple of 4
-  UnterminatedName,    // a type or name string without its NUL inside the header
-  DataBeyondEnd,       // the data size runs past the end of the file
+  Empty,             // no bytes at all
+  NotResFile,        // the first entry is not the empty 32-bit marker entry
+  TruncatedHeader,   // an entry header runs past the end of the file
+  BadHeaderSize,     // header size too small for its fields, or not a multiple of 4
+  UnterminatedName,  // a type or name string without its NUL inside the header
+  DataBeyondEnd,     // the data size runs past the end of the file
 };
 
 struct ResFile {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "KernelState.h"
 #include "StringTable.h"
 #include "dlr/common/CodePage.h"
 #include "dlr/kernel/Kernel.h"
-#include <win32/kernel.h>
-#include <win32/user.h>
 
 using dlr::kernel::currentKernel;
 

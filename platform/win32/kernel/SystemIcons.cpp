@@ -78,7 +78,8 @@ std::optional<std::uint32_t> paint(SystemIcon icon, double x, double y) {
       double disc = circle(x, y, 0.5, 0.5, 0.46);
       if (disc > 0) return std::nullopt;
       if (disc > -kOutline) return kBlack;
-      double cross = std::min(segment(x, y, 0.32, 0.32, 0.68, 0.68, 0.065), segment(x, y, 0.68, 0.32, 0.32, 0.68, 0.065));
+      double cross =
+          std::min(segment(x, y, 0.32, 0.32, 0.68, 0.68, 0.065), segment(x, y, 0.68, 0.32, 0.32, 0.68, 0.065));
       return cross <= 0 ? kWhite : kRed;
     }
     case SystemIcon::Exclamation: {

@@ -1,9 +1,9 @@
 // The dials of the real program follow the pointer, and the edit box and the
 // combo box turn their dials from typed text and list picks; each result is
 // read off a screenshot: the needle's direction and the buddy's text.
+#include <win32/user.h>
 #include "app/DialoraFixture.h"
 #include "resource.h"
-#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {

@@ -3,9 +3,9 @@
 // a display or without any font it says so and fails.
 #include <fstream>
 
+#include <win32/user.h>
 #include "app/DialoraFixture.h"
 #include "resource.h"
-#include <win32/user.h>
 
 namespace dlr::e2e {
 namespace {

@@ -39,8 +39,8 @@ class ControlsProbe : public ::testing::Test {
     ASSERT_TRUE(session_->waitForWindow("Controls", probe_->pid(), kStartTimeout)) << "no window titled Controls";
     std::istringstream in(probe_->output().substr(probe_->output().find("ready ")));
     std::string word;
-    in >> word >> word >> edit_.left >> edit_.top >> edit_.right >> edit_.bottom >> word >> combo_.left >>
-        combo_.top >> combo_.right >> combo_.bottom;
+    in >> word >> word >> edit_.left >> edit_.top >> edit_.right >> edit_.bottom >> word >> combo_.left >> combo_.top >>
+        combo_.right >> combo_.bottom;
     ASSERT_GT(edit_.right, edit_.left);
     ASSERT_GT(combo_.right, combo_.left);
   }
@@ -91,8 +91,8 @@ TEST_F(ControlsProbe, TypedTextReachesTheEditAndTheComboBox) {
   int thirdY = combo_.bottom + 1 + itemH * 2 + itemH / 2;
   // Below the box the dialog's face turns into the list's white.
   auto shot = session_->screenshotWhen(
-      testTag() + ".open_list", [&](const Screenshot& s) { return s.at(combo_.left + 30, combo_.bottom + 4) == 0xFFFFFF; },
-      kEventTimeout);
+      testTag() + ".open_list",
+      [&](const Screenshot& s) { return s.at(combo_.left + 30, combo_.bottom + 4) == 0xFFFFFF; }, kEventTimeout);
   ASSERT_TRUE(shot && shot->at(combo_.left + 30, combo_.bottom + 4) == 0xFFFFFF) << "the list did not show";
   ASSERT_TRUE(session_->moveTo(combo_.left + 30, thirdY));
   ASSERT_TRUE(session_->click(combo_.left + 30, thirdY));

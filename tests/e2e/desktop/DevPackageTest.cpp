@@ -93,9 +93,11 @@ class DevPackage : public ::testing::Test {
 TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   std::string out;
   ASSERT_EQ(shell({DIALORA_CMAKE, "--install", DIALORA_BUILD_DIR, "--prefix", prefix_.string()}, &out), 0) << out;
-  for (const char* file : {DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfig.cmake", DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfigVersion.cmake",
-                           DIALORA_DEV_LIBDIR "/pkgconfig/dialora.pc", "include/dialora/windows.h", "include/dialora/afxwin.h",
-                           "include/dialora/controls/anglebox/AngleBox.h", "share/doc/dialora-dev/copyright"}) {
+  for (const char* file :
+       {DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfig.cmake",
+        DIALORA_DEV_LIBDIR "/cmake/Dialora/DialoraConfigVersion.cmake", DIALORA_DEV_LIBDIR "/pkgconfig/dialora.pc",
+        "include/dialora/windows.h", "include/dialora/afxwin.h", "include/dialora/controls/anglebox/AngleBox.h",
+        "share/doc/dialora-dev/copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   }
 
@@ -190,8 +192,8 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   // pkg-config's flags link the same program, its resources compiled and
   // embedded by hand as the README tells pkg-config users.
   std::string flags;
-  ASSERT_EQ(run({"env", "PKG_CONFIG_PATH=" + (prefix_ / DIALORA_DEV_LIBDIR / "pkgconfig").string(), "pkg-config", "--cflags",
-                 "--libs", "dialora"},
+  ASSERT_EQ(run({"env", "PKG_CONFIG_PATH=" + (prefix_ / DIALORA_DEV_LIBDIR / "pkgconfig").string(), "pkg-config",
+                 "--cflags", "--libs", "dialora"},
                 &flags),
             0);
   EXPECT_NE(flags.find("-ldialora"), std::string::npos) << flags;

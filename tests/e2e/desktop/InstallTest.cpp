@@ -1,8 +1,8 @@
 // Installing the program: `cmake --install` into a fresh prefix, the files a
 // desktop reads checked by the desktop's own tools, and the installed
 // program started by its menu entry's command.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>

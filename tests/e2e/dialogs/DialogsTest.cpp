@@ -32,7 +32,8 @@ class DialogsProbe : public ::testing::Test {
     probe_ = session_->start({DIALORA_DIALOGS_PROBE}, testTag());
     ASSERT_TRUE(probe_->started()) << probe_->startError();
     ASSERT_TRUE(waitFor("ready ", kStartTimeout)) << "stdout:\n" << probe_->output() << "stderr:\n" << probe_->errors();
-    ASSERT_TRUE(session_->waitForWindow("All Controls", probe_->pid(), kStartTimeout)) << "no window titled All Controls";
+    ASSERT_TRUE(session_->waitForWindow("All Controls", probe_->pid(), kStartTimeout))
+        << "no window titled All Controls";
     std::istringstream in(probe_->output().substr(probe_->output().find("ready ")));
     std::string word;
     in >> word >> left_ >> top_ >> right_ >> bottom_ >> word >> closeX_ >> closeY_ >> word >> captionX_ >> captionY_;
@@ -99,8 +100,7 @@ TEST_F(DialogsProbe, CaptionDragMovesItAndTheCloseButtonCancels) {
   const int dy = top - top_;
   auto shot = session_->screenshotWhen(
       testTag() + ".moved",
-      [&](const Screenshot& s) { return s.at(captionX_ + dx + 40, captionY_ + dy) == kActiveCaption; },
-      kEventTimeout);
+      [&](const Screenshot& s) { return s.at(captionX_ + dx + 40, captionY_ + dy) == kActiveCaption; }, kEventTimeout);
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->at(captionX_ + dx + 40, captionY_ + dy), kActiveCaption);
   EXPECT_NE(shot->at(captionX_ - 40, captionY_ - 6), kActiveCaption);

@@ -25,8 +25,9 @@ std::vector<std::string> buildEnvironment(const SpawnOptions& o) {
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
     const std::string name = entry.substr(0, entry.find('='));
-    const bool dropped = std::find(o.unsetEnv.begin(), o.unsetEnv.end(), name) != o.unsetEnv.end() ||
-                         std::any_of(o.setEnv.begin(), o.setEnv.end(), [&](const auto& kv) { return kv.first == name; });
+    const bool dropped =
+        std::find(o.unsetEnv.begin(), o.unsetEnv.end(), name) != o.unsetEnv.end() ||
+        std::any_of(o.setEnv.begin(), o.setEnv.end(), [&](const auto& kv) { return kv.first == name; });
     if (!dropped) env.push_back(std::move(entry));
   }
   for (const auto& [name, value] : o.setEnv) env.push_back(name + "=" + value);

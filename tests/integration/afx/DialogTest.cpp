@@ -46,7 +46,7 @@ class CTestDlg : public CDialog {
   BOOL ownerEnabledAtInit = TRUE;
   int comboBefore = -1;
   std::vector<std::string> comboItems;
-  int labelId = 0;  // exchanged with DDX_Control when set
+  int labelId = 0;         // exchanged with DDX_Control when set
   bool keepFocus = false;  // onInit set the focus itself
   CLabelProbe m_label;
   std::function<void(CTestDlg&)> onInit;
@@ -99,7 +99,7 @@ class CTestDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-  ON_COMMAND(kRunInner, OnRunInner)
+ON_COMMAND(kRunInner, OnRunInner)
 END_MESSAGE_MAP()
 
 class DialogTest : public AfxTest {};

@@ -30,7 +30,7 @@ class CPaintingWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CPaintingWnd, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class GraphicsTest : public AfxTest {

@@ -32,8 +32,8 @@ class CReflectingChild : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CReflectingChild, CWnd)
-  ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
-  ON_WM_CTLCOLOR_REFLECT()
+ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 class CParent : public CWnd {
@@ -56,10 +56,10 @@ class CParent : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CParent, CWnd)
-  ON_CONTROL(EN_CHANGE, kChildId, OnChildChange)
-  ON_CONTROL(EN_KILLFOCUS, kChildId, OnChildKillFocus)
-  ON_CONTROL(EN_CHANGE, kPlainChildId, OnPlainChange)
-  ON_WM_CTLCOLOR()
+ON_CONTROL(EN_CHANGE, kChildId, OnChildChange)
+ON_CONTROL(EN_KILLFOCUS, kChildId, OnChildKillFocus)
+ON_CONTROL(EN_CHANGE, kPlainChildId, OnPlainChange)
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 class ReflectionTest : public AfxTest {
@@ -101,7 +101,7 @@ TEST_F(ReflectionTest, ANotificationTheControlHandlesDoesNotReachTheParent) {
 }
 
 TEST_F(ReflectionTest, TheParentGetsWhatTheControlDoesNotHandle) {
-  notify(childHwnd, kChildId, EN_KILLFOCUS);  // the control has no entry
+  notify(childHwnd, kChildId, EN_KILLFOCUS);    // the control has no entry
   notify(plainHwnd, kPlainChildId, EN_CHANGE);  // a control without an object
   EXPECT_EQ(parent.log, (std::vector<std::string>{"parent killfocus 5", "parent change 6"}));
   // Nobody's: the parent window's own procedure.
@@ -153,7 +153,7 @@ class CChangeEdit : public CEdit {
 };
 
 BEGIN_MESSAGE_MAP(CChangeEdit, CEdit)
-  ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
 END_MESSAGE_MAP()
 
 class CClickLabel : public CStatic {
@@ -172,8 +172,8 @@ class CClickLabel : public CStatic {
 };
 
 BEGIN_MESSAGE_MAP(CClickLabel, CStatic)
-  ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
-  ON_WM_CTLCOLOR_REFLECT()
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 class CReflectDlg : public CDialog {
@@ -205,9 +205,9 @@ class CReflectDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CReflectDlg, CDialog)
-  ON_CONTROL(EN_CHANGE, IDC_AFX_EDIT, OnEditChange)
-  ON_CONTROL(STN_CLICKED, IDC_AFX_LABEL, OnLabelClicked)
-  ON_WM_CTLCOLOR()
+ON_CONTROL(EN_CHANGE, IDC_AFX_EDIT, OnEditChange)
+ON_CONTROL(STN_CLICKED, IDC_AFX_LABEL, OnLabelClicked)
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 TEST_F(AfxTest, RealControlsHandleTheirOwnNotificationsInADialog) {

@@ -30,7 +30,7 @@ class CTestApp : public CWinApp {
 };
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-  ON_COMMAND(ID_HELP, OnHelpCommand)
+ON_COMMAND(ID_HELP, OnHelpCommand)
 END_MESSAGE_MAP()
 
 // The program's own form: the framework's help handler.
@@ -41,7 +41,7 @@ class CPlainHelpApp : public CWinApp {
 };
 
 BEGIN_MESSAGE_MAP(CPlainHelpApp, CWinApp)
-  ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 class WinAppTest : public AfxTest {};

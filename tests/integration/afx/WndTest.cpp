@@ -32,8 +32,7 @@ class CProbeWnd : public CWnd {
   void PreSubclassWindow() override {
     ++preSubclassed;
     preSubclassHwnd = m_hWnd;
-    routedAtPreSubclass =
-        reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == AfxGetAfxWndProc();
+    routedAtPreSubclass = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == AfxGetAfxWndProc();
   }
   void PostNcDestroy() override { ++ncDestroyed; }
   afx_msg LRESULT OnProbe(WPARAM wParam, LPARAM lParam) {
@@ -54,9 +53,9 @@ class CProbeWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-  ON_MESSAGE(kProbe, OnProbe)
-  ON_WM_DESTROY()
-  ON_WM_MOUSEMOVE()
+ON_MESSAGE(kProbe, OnProbe)
+ON_WM_DESTROY()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 // Deletes itself once its window is gone, as heap-made windows do.
@@ -318,8 +317,8 @@ TEST(FrameworkStateLifetime, EndsWithTheSystemThatItBelongsTo) {
     HWND hwnd = ::CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(attached.SubclassWindow(hwnd));
     ASSERT_TRUE(pen.Attach(::CreatePen(PS_SOLID, 1, 0)));
-    ASSERT_NE(CWnd::FromHandle(::CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                                 nullptr)),
+    ASSERT_NE(CWnd::FromHandle(
+                  ::CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)),
               nullptr);
     dlr::System::stop();
   }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "DialoraFixture.h"
 #include <win32/gdi.h>
+#include "DialoraFixture.h"
 
 namespace dialora_test {
 namespace {

@@ -3,9 +3,9 @@
 // that every other system command keeps its default meaning.
 #include <string>
 
+#include <win32/kernel.h>
 #include "AboutBox.h"
 #include "DialoraFixture.h"
-#include <win32/kernel.h>
 
 namespace dialora_test {
 namespace {
@@ -121,7 +121,8 @@ TEST_F(AboutBox, EndsByOkEscAndCloseButNotBySystem) {
       ASSERT_NE(box, nullptr);
       switch (c.how) {
         case How::SystemButton:
-          host().click(middleOf(::GetDlgItem(box, IDC_SYSTEM_BUTTON)).x, middleOf(::GetDlgItem(box, IDC_SYSTEM_BUTTON)).y);
+          host().click(middleOf(::GetDlgItem(box, IDC_SYSTEM_BUTTON)).x,
+                       middleOf(::GetDlgItem(box, IDC_SYSTEM_BUTTON)).y);
           break;
         case How::OkButton:
           host().click(middleOf(::GetDlgItem(box, IDOK)).x, middleOf(::GetDlgItem(box, IDOK)).y);

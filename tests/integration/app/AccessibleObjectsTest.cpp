@@ -105,9 +105,9 @@ TEST_F(AccessibleObjects, TheMainDialogsTreeHasItsRolesNamesAndValues) {
     for (AtkObject* c : childrenOf(main)) roles.push_back(atk_object_get_role(c));
     // In the template's order, which is the Tab order: each group's caption,
     // then its text, then its dial.
-    const std::vector<AtkRole> expected = {
-        ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PANEL, ATK_ROLE_LABEL,     ATK_ROLE_DIAL, ATK_ROLE_PANEL,
-        ATK_ROLE_TEXT,        ATK_ROLE_DIAL,        ATK_ROLE_PANEL, ATK_ROLE_COMBO_BOX, ATK_ROLE_DIAL, ATK_ROLE_LINK};
+    const std::vector<AtkRole> expected = {ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PUSH_BUTTON, ATK_ROLE_PANEL, ATK_ROLE_LABEL,
+                                           ATK_ROLE_DIAL,        ATK_ROLE_PANEL,       ATK_ROLE_TEXT,  ATK_ROLE_DIAL,
+                                           ATK_ROLE_PANEL,       ATK_ROLE_COMBO_BOX,   ATK_ROLE_DIAL,  ATK_ROLE_LINK};
     EXPECT_EQ(roles, expected);
 
     AtkObject* ok = of(IDOK);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "DialoraFixture.h"
 #include <win32/gdi.h>
+#include "DialoraFixture.h"
 
 namespace dialora_test {
 namespace {

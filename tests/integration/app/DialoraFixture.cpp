@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "anglebox/AngleMath.h"
 #include <win32/gdi.h>
+#include "anglebox/AngleMath.h"
 
 using namespace dlr::anglebox;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "DialoraFixture.h"
 #include "anglebox/AngleMath.h"
-#include <win32/gdi.h>
 
 using namespace dlr::anglebox;
 

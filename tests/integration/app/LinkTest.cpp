@@ -2,10 +2,10 @@
 // sets them up, its fitted window, and what hovering shows.
 #include <string>
 
+#include <win32/gdi.h>
 #include "DialoraFixture.h"
 #include "Settings.h"
 #include "hyperlink/HyperlinkLabel.h"
-#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

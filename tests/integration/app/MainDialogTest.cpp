@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include <win32/gdi.h>
+#include <win32/kernel.h>
 #include "DialoraFixture.h"
 #include "anglebox/AngleMath.h"
 #include "support/MessageRecorder.h"
 #include "support/PpmImage.h"
-#include <win32/gdi.h>
-#include <win32/kernel.h>
 
 using namespace dlr::anglebox;
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <win32/kernel.h>
+#include <win32/user.h>
 #include "EmbeddedResources.h"
 #include "ResFile.h"
 #include "resource.h"
 #include "support/HeadlessTest.h"
-#include <win32/kernel.h>
-#include <win32/user.h>
 
 namespace {
 
@@ -67,9 +67,15 @@ TEST_F(ProgramResources, HoldExactlyTheInventoryInItsLanguages) {
     std::uint16_t language;
   };
   const Item inventory[] = {
-      {14, IDR_MAINICON, kChinese},     {3, 1, kChinese},         {3, 2, kChinese},
-      {2, IDB_ABOUT_PICTURE, kEnglishUs}, {6, 7, kEnglishUs},       {5, IDD_ABOUT, kEnglishUs},
-      {5, IDD_MAIN, kEnglishUs},        {240, IDD_MAIN, kEnglishUs}, {16, 1, kEnglishUs},
+      {14, IDR_MAINICON, kChinese},
+      {3, 1, kChinese},
+      {3, 2, kChinese},
+      {2, IDB_ABOUT_PICTURE, kEnglishUs},
+      {6, 7, kEnglishUs},
+      {5, IDD_ABOUT, kEnglishUs},
+      {5, IDD_MAIN, kEnglishUs},
+      {240, IDD_MAIN, kEnglishUs},
+      {16, 1, kEnglishUs},
   };
   const auto all = byId();
   EXPECT_EQ(all.size(), std::size(inventory)) << "no menu, accelerator, cursor or manifest either";
@@ -128,10 +134,17 @@ TEST_F(ProgramResources, AboutPictureIsAn8BitBitmapWith255Colours) {
     const char* name;
   };
   const Field fields[] = {
-      {0, 4, 40, "header size"},       {4, 4, 166, "width"},           {8, 4, 68, "height"},
-      {12, 2, 1, "planes"},            {14, 2, 8, "bits per pixel"},   {16, 4, 0, "compression"},
-      {20, 4, 0, "image size"},        {24, 4, 2834, "x pixels/metre"}, {28, 4, 2834, "y pixels/metre"},
-      {32, 4, 255, "colours used"},    {36, 4, 255, "colours important"},
+      {0, 4, 40, "header size"},
+      {4, 4, 166, "width"},
+      {8, 4, 68, "height"},
+      {12, 2, 1, "planes"},
+      {14, 2, 8, "bits per pixel"},
+      {16, 4, 0, "compression"},
+      {20, 4, 0, "image size"},
+      {24, 4, 2834, "x pixels/metre"},
+      {28, 4, 2834, "y pixels/metre"},
+      {32, 4, 255, "colours used"},
+      {36, 4, 255, "colours important"},
   };
   for (const Field& f : fields) {
     EXPECT_EQ(f.width == 2 ? u16(*bmp, f.at) : u32(*bmp, f.at), f.value) << f.name;
@@ -227,9 +240,8 @@ TEST_F(ProgramResources, VersionRecordIsVersion1001InEnglish) {
   ASSERT_TRUE(root);
   EXPECT_EQ(root->key, u"VS_VERSION_INFO");
   ASSERT_EQ(root->value.size(), 52u);
-  const std::uint32_t fixed[] = {0xFEEF04BD, 0x00010000, 0x00010000, 0x00000001, 0x00010000,
-                                 0x00000001, 0x3F,       0,          0x4,        0x1,
-                                 0,          0,          0};
+  const std::uint32_t fixed[] = {0xFEEF04BD, 0x00010000, 0x00010000, 0x00000001, 0x00010000, 0x00000001, 0x3F,
+                                 0,          0x4,        0x1,        0,          0,          0};
   for (std::size_t i = 0; i < std::size(fixed); ++i) EXPECT_EQ(u32(root->value, 4 * i), fixed[i]) << "field " << i;
 
   std::map<std::string, std::string> strings;
@@ -245,9 +257,9 @@ TEST_F(ProgramResources, VersionRecordIsVersion1001InEnglish) {
         order.push_back(key);
         strings[key] = narrow(v.value);
       }
-      EXPECT_EQ(order, (std::vector<std::string>{"CompanyName", "FileDescription", "FileVersion", "InternalName",
-                                                  "LegalTrademarks", "OriginalFilename", "ProductName",
-                                                  "ProductVersion"}));
+      EXPECT_EQ(order,
+                (std::vector<std::string>{"CompanyName", "FileDescription", "FileVersion", "InternalName",
+                                          "LegalTrademarks", "OriginalFilename", "ProductName", "ProductVersion"}));
     } else if (block.key == u"VarFileInfo") {
       ASSERT_EQ(block.children.size(), 1u);
       EXPECT_EQ(block.children[0].key, u"Translation");
@@ -280,7 +292,7 @@ TEST_F(ResourceLookup, FindsEveryResourceInAnyLanguage) {
     int id;
   };
   const Item items[] = {{RT_GROUP_ICON, IDR_MAINICON}, {RT_BITMAP, IDB_ABOUT_PICTURE}, {RT_STRING, 7},
-                        {RT_DIALOG, IDD_ABOUT},       {RT_DIALOG, IDD_MAIN},         {RT_VERSION, 1}};
+                        {RT_DIALOG, IDD_ABOUT},        {RT_DIALOG, IDD_MAIN},          {RT_VERSION, 1}};
   const WORD languages[] = {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), 0x0407 /* German */, 0x040C /* French */,
                             0x0411 /* Japanese */};
   for (const Item& item : items) {

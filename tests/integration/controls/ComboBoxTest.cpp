@@ -91,7 +91,10 @@ TEST_F(ComboBox, NoticesOfTypingKeysAndTheList) {
       {"Up on the first", [&] { host().key(VK_UP); }, {}, "45", 0},
       {"CB_SETCURSEL to the last", [&] { SendMessageA(combo, CB_SETCURSEL, 7, 0); }, {}, "360", 7},
       {"Down on the last", [&] { host().key(VK_DOWN); }, {}, "360", 7},
-      {"CB_SETCURSEL -1 clears", [&] { SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0); }, {}, "",
+      {"CB_SETCURSEL -1 clears",
+       [&] { SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0); },
+       {},
+       "",
        CB_ERR},
       {"Down with no selection again", [&] { host().key(VK_DOWN); }, closedMove, "45", 0},
       {"F4 opens", [&] { host().key(VK_F4); }, {CBN_DROPDOWN}, "45", 0},
@@ -99,12 +102,15 @@ TEST_F(ComboBox, NoticesOfTypingKeysAndTheList) {
       {"Enter accepts", [&] { host().key(VK_RETURN); }, {CBN_SELENDOK, CBN_CLOSEUP}, "90", 1},
       {"Alt+Down opens", [&] { host().key(VK_DOWN, host::kModAlt); }, {CBN_DROPDOWN}, "90", 1},
       // Esc keeps what the keys picked: nothing is taken back.
-      {"Down, Down, then Esc keeps the item", [&] {
+      {"Down, Down, then Esc keeps the item",
+       [&] {
          host().key(VK_DOWN);
          host().key(VK_DOWN);
          host().key(VK_ESCAPE);
        },
-       {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP}, "180", 3},
+       {CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP},
+       "180",
+       3},
   };
   for (const Row& row : rows) {
     rec.clear();
@@ -146,13 +152,12 @@ TEST_F(ComboBox, TheListOpensAsAPopupAndAClickPicksAnItem) {
   pump();
   EXPECT_THAT(notices(combo), ElementsAreArray({CBN_DROPDOWN}));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
-  EXPECT_EQ(screenPixel(third.x, third.y - 3) , GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(screenPixel(third.x, third.y - 3), GetSysColor(COLOR_HIGHLIGHT));
   // The screenshot of the open list, hover on "135".
   RECT both;
   UnionRect(&both, &box, &lr);
-  ASSERT_TRUE(host().savePng("combo_open_list.png", host::Rect{both.left - 6, both.top - 6,
-                                                                both.right - both.left + 12,
-                                                                both.bottom - both.top + 12}));
+  ASSERT_TRUE(host().savePng("combo_open_list.png", host::Rect{both.left - 6, both.top - 6, both.right - both.left + 12,
+                                                               both.bottom - both.top + 12}));
   EXPECT_EQ(textOf(combo), "90");
   rec.clear();
   host().click(third.x, third.y);
@@ -276,8 +281,7 @@ TEST_F(ComboBox, ListMessages) {
   EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, -1, 0), CB_ERR);
   EXPECT_EQ(SendMessageA(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("AL")), 2);
   EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, 2, reinterpret_cast<LPARAM>("alpha")), 2);  // wraps
-  EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("alp")),
-            CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("alp")), CB_ERR);
   EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("b")), 1);
   EXPECT_EQ(textOf(combo), "beta");
   EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("zz")), CB_ERR);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessTest.h"
-#include "support/MessageRecorder.h"
 #include <win32/gdi.h>
 #include <win32/user.h>
+#include "support/HeadlessTest.h"
+#include "support/MessageRecorder.h"
 
 namespace dlr::test {
 
@@ -80,7 +80,7 @@ class ControlsTest : public HeadlessTest {
     RECT r;
     if (!GetWindowRect(h, &r)) return false;
     return host().savePng(name + ".png", host::Rect{r.left - margin, r.top - margin, r.right - r.left + 2 * margin,
-                                                  r.bottom - r.top + 2 * margin});
+                                                    r.bottom - r.top + 2 * margin});
   }
 
   std::pair<DWORD, DWORD> selection(HWND edit) const {

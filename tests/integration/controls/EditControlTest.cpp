@@ -43,23 +43,25 @@ TEST_F(EditBox, NoticesOfEachChangeReachTheParentInOrder) {
       {"Delete", [&] { host().key(VK_DELETE); }, pair, "1"},
       {"Delete at the end", [&] { host().key(VK_DELETE); }, {}, "1"},
       {"a control character", [&] { SendMessageA(edit, WM_CHAR, 0x07, 0); }, {}, "1"},
-      {"EM_REPLACESEL", [&] { SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("xy")); }, pair,
-       "1xy"},
+      {"EM_REPLACESEL", [&] { SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("xy")); }, pair, "1xy"},
       {"WM_SETTEXT", [&] { SetWindowTextA(edit, "90"); }, pair, "90"},
       {"WM_SETTEXT, same text", [&] { SetWindowTextA(edit, "90"); }, pair, "90"},
-      {"Ctrl+A then a key replaces all", [&] {
+      {"Ctrl+A then a key replaces all",
+       [&] {
          host().key('A', host::kModCtrl);
          host().typeText("7");
        },
        pair, "7"},
-      {"read-only refuses typing", [&] {
+      {"read-only refuses typing",
+       [&] {
          SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
          host().typeText("8");
          host().key(VK_BACK);
          pump();
          SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
        },
-       {}, "7"},
+       {},
+       "7"},
   };
   for (const Row& row : rows) {
     rec.clear();
@@ -99,7 +101,8 @@ TEST_F(EditBox, KeysMoveAndSelect) {
       {"Shift+Left shrinks", [&] { host().key(VK_LEFT, host::kModShift); }, {4, 7}},
       {"Left collapses to the start", [&] { host().key(VK_LEFT); }, {4, 4}},
       {"Shift+End", [&] { host().key(VK_END, host::kModShift); }, {4, 13}},
-      {"Ctrl+Left from the end", [&] {
+      {"Ctrl+Left from the end",
+       [&] {
          host().key(VK_END);
          host().key(VK_LEFT, host::kModCtrl);
        },
@@ -152,22 +155,26 @@ TEST_F(EditBox, ClipboardCutCopyPaste) {
     std::string text;
     std::string clipboard;
   } rows[] = {
-      {"Ctrl+C copies the selection", [&] {
+      {"Ctrl+C copies the selection",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 0, 5);
          host().key('C', host::kModCtrl);
        },
        "hello world", "hello"},
-      {"Ctrl+X cuts it", [&] {
+      {"Ctrl+X cuts it",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 5, 11);
          host().key('X', host::kModCtrl);
        },
        "hello", " world"},
-      {"Ctrl+V pastes at the caret", [&] {
+      {"Ctrl+V pastes at the caret",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 0, 0);
          host().key('V', host::kModCtrl);
        },
        " worldhello", " world"},
-      {"Ctrl+Ins copies, Shift+Ins pastes", [&] {
+      {"Ctrl+Ins copies, Shift+Ins pastes",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 6, 11);
          host().key(VK_INSERT, host::kModCtrl);
          pump();
@@ -175,23 +182,27 @@ TEST_F(EditBox, ClipboardCutCopyPaste) {
          host().key(VK_INSERT, host::kModShift);
        },
        " worldhellohello", "hello"},
-      {"Shift+Del cuts", [&] {
+      {"Shift+Del cuts",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 0, 6);
          host().key(VK_DELETE, host::kModShift);
        },
        "hellohello", " world"},
-      {"a paste stops at the first line break", [&] {
+      {"a paste stops at the first line break",
+       [&] {
          host().setClipboardText("first\nsecond");
          SendMessageA(edit, EM_SETSEL, 0, -1);
          SendMessageA(edit, WM_PASTE, 0, 0);
        },
        "first", "first\nsecond"},
-      {"WM_CLEAR removes the selection without the clipboard", [&] {
+      {"WM_CLEAR removes the selection without the clipboard",
+       [&] {
          SendMessageA(edit, EM_SETSEL, 0, 2);
          SendMessageA(edit, WM_CLEAR, 0, 0);
        },
        "rst", "first\nsecond"},
-      {"read-only: copy works, cut and paste do not", [&] {
+      {"read-only: copy works, cut and paste do not",
+       [&] {
          SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
          SendMessageA(edit, EM_SETSEL, 0, -1);
          SendMessageA(edit, WM_CUT, 0, 0);

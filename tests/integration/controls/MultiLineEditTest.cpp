@@ -92,11 +92,32 @@ TEST_F(Notes, ScrollBarArrowsPagesThumbWheelAndKeys) {
     std::function<void()> act;
     int first;
   } rows[] = {
-      {"down arrow", [&] { POINT p = bar(client.bottom - sb / 2); host().click(p.x, p.y); }, 1},
-      {"up arrow", [&] { POINT p = bar(sb / 2); host().click(p.x, p.y); }, 0},
-      {"up arrow at the top", [&] { POINT p = bar(sb / 2); host().click(p.x, p.y); }, 0},
-      {"page area below the thumb", [&] { POINT p = bar(client.bottom - sb - 2); host().click(p.x, p.y); }, page},
-      {"thumb dragged to the bottom", [&] {
+      {"down arrow",
+       [&] {
+         POINT p = bar(client.bottom - sb / 2);
+         host().click(p.x, p.y);
+       },
+       1},
+      {"up arrow",
+       [&] {
+         POINT p = bar(sb / 2);
+         host().click(p.x, p.y);
+       },
+       0},
+      {"up arrow at the top",
+       [&] {
+         POINT p = bar(sb / 2);
+         host().click(p.x, p.y);
+       },
+       0},
+      {"page area below the thumb",
+       [&] {
+         POINT p = bar(client.bottom - sb - 2);
+         host().click(p.x, p.y);
+       },
+       page},
+      {"thumb dragged to the bottom",
+       [&] {
          // The thumb is just below the up arrow plus its offset for `page`.
          SendMessageA(notes, WM_VSCROLL, SB_TOP, 0);
          POINT from = bar(sb + 2);
@@ -104,20 +125,23 @@ TEST_F(Notes, ScrollBarArrowsPagesThumbWheelAndKeys) {
          host().drag(from.x, from.y, to.x, to.y);
        },
        40 - page},
-      {"wheel over the text, one notch away", [&] {
+      {"wheel over the text, one notch away",
+       [&] {
          const POINT p = onScreen(notes, client.right / 2, client.bottom / 2);
          host().moveTo(p.x, p.y);
          host().wheel(1);
        },
        40 - page - 3},
-      {"Ctrl+Home", [&] {
+      {"Ctrl+Home",
+       [&] {
          SetFocus(notes);
          host().key(VK_HOME, host::kModCtrl);
        },
        0},
       {"Page Down", [&] { host().key(VK_NEXT); }, page},
       {"Ctrl+End", [&] { host().key(VK_END, host::kModCtrl); }, 40 - page},
-      {"Up keeps the caret's line in view", [&] {
+      {"Up keeps the caret's line in view",
+       [&] {
          for (int i = 0; i < page + 2; ++i) host().key(VK_UP);
        },
        40 - page - 3},

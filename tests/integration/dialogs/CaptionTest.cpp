@@ -1,7 +1,7 @@
 // The caption a dialog draws for itself: colours, icon, buttons, moving.
 #include "DialogFixture.h"
-#include "nonclient/Caption.h"
 #include "core/WindowInfo.h"
+#include "nonclient/Caption.h"
 
 namespace dlr::test {
 namespace {

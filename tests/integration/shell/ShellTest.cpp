@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include <windows.h>
 #include "KernelState.h"
 #include "XdgSandbox.h"
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
 #include "dlr/shell/GioLibrary.h"
 #include "dlr/shell/Shell.h"
-#include <windows.h>
 
 namespace dlr::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/HeadlessTest.h"
 #include "core/Clipboard.h"
+#include "support/HeadlessTest.h"
 
 using namespace dlr::test;
 

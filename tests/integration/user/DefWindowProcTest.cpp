@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include <win32/gdi.h>
 #include "core/UserState.h"
 #include "core/WindowInfo.h"
 #include "dlr/System.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include <win32/gdi.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;
@@ -64,8 +64,8 @@ TEST_F(DefaultProcedure, ControlColoursAreTheSystemOnes) {
     UINT message;
     int colour;
   } cases[] = {
-      {WM_CTLCOLOREDIT, COLOR_WINDOW},    {WM_CTLCOLORLISTBOX, COLOR_WINDOW}, {WM_CTLCOLORSTATIC, COLOR_3DFACE},
-      {WM_CTLCOLORDLG, COLOR_3DFACE},     {WM_CTLCOLORBTN, COLOR_3DFACE},     {WM_CTLCOLORMSGBOX, COLOR_3DFACE},
+      {WM_CTLCOLOREDIT, COLOR_WINDOW},         {WM_CTLCOLORLISTBOX, COLOR_WINDOW}, {WM_CTLCOLORSTATIC, COLOR_3DFACE},
+      {WM_CTLCOLORDLG, COLOR_3DFACE},          {WM_CTLCOLORBTN, COLOR_3DFACE},     {WM_CTLCOLORMSGBOX, COLOR_3DFACE},
       {WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR},
   };
   HDC dc = GetDC(w);
@@ -88,8 +88,9 @@ TEST_F(DefaultProcedure, ChildrenAskTheirParentAboutMouseActivation) {
     if (h == parent && m == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
     return std::nullopt;
   };
-  EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(parent), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
-            MA_NOACTIVATE);
+  EXPECT_EQ(
+      SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(parent), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+      MA_NOACTIVATE);
   rec.handler = nullptr;
   EXPECT_EQ(SendMessageA(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(parent), 0), MA_ACTIVATE);
 }

@@ -98,7 +98,7 @@ TEST_F(Focus, ActivationSendsItsMessagesInOrder) {
     }
   }
   const std::vector<std::pair<HWND, UINT>> expected = {
-      {top, WM_NCACTIVATE}, {top, WM_ACTIVATE},    {second, WM_NCACTIVATE},
+      {top, WM_NCACTIVATE},  {top, WM_ACTIVATE},  {second, WM_NCACTIVATE},
       {second, WM_ACTIVATE}, {top, WM_KILLFOCUS}, {second, WM_SETFOCUS},
   };
   EXPECT_EQ(order, expected);

@@ -210,13 +210,12 @@ TEST_F(Geometry, DefaultHitTestingFollowsTheFrame) {
     POINT pt;
     LRESULT expected;
   } cases[] = {
-      {{50, 50}, HTNOWHERE},     {{100, 100}, HTBORDER},   {{150, 101}, HTBORDER},
-      {{150, 110}, HTCAPTION},   {{150, 121}, HTBORDER},   {{150, 200}, HTCLIENT},
+      {{50, 50}, HTNOWHERE},           {{100, 100}, HTBORDER}, {{150, 101}, HTBORDER},
+      {{150, 110}, HTCAPTION},         {{150, 121}, HTBORDER}, {{150, 200}, HTCLIENT},
       {{284, 200}, 7 /* HTVSCROLL */}, {{299, 249}, HTBORDER}, {{300, 200}, HTNOWHERE},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)), c.expected)
-        << c.pt.x << "," << c.pt.y;
+    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)), c.expected) << c.pt.x << "," << c.pt.y;
   }
 }
 

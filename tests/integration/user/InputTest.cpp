@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include <win32/kernel.h>
+#include "core/CreateWindow.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "core/CreateWindow.h"
-#include <win32/kernel.h>
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

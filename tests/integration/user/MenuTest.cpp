@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/HeadlessTest.h"
 #include <win32/user.h>
+#include "support/HeadlessTest.h"
 
 namespace dlr::test {
 namespace {
@@ -15,8 +15,7 @@ class MenuTest : public HeadlessTest {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "MenuTestWindow";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "MenuTestWindow", "Menus", style, 10, 10, 200, 100, nullptr, nullptr, nullptr,
-                           nullptr);
+    return CreateWindowExA(0, "MenuTestWindow", "Menus", style, 10, 10, 200, 100, nullptr, nullptr, nullptr, nullptr);
   }
 
   static std::string itemText(HMENU menu, int position) {

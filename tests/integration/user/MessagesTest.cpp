@@ -169,8 +169,8 @@ struct KeyCase {
   const char* name;
   int vk;
   std::uint32_t mods;
-  UINT down;      // the key message expected
-  UINT charMsg;   // the character message expected, 0 for none
+  UINT down;     // the key message expected
+  UINT charMsg;  // the character message expected, 0 for none
   WPARAM ch;
 };
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "support/HeadlessTest.h"
-#include "support/MessageRecorder.h"
 #include <win32/gdi.h>
 #include <win32/kernel.h>
 #include <win32/user.h>
-#include "nonclient/Caption.h"
 #include "dialogs/DialogTemplate.h"
 #include "menus/Menu.h"
+#include "nonclient/Caption.h"
+#include "support/HeadlessTest.h"
+#include "support/MessageRecorder.h"
 
 namespace dlr::test {
 namespace {

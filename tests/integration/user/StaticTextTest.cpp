@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include <win32/gdi.h>
 
 using namespace dlr::test;
 

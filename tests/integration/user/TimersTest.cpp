@@ -1,13 +1,13 @@
 // Timers run on the host's virtual clock.
 #include <gmock/gmock.h>
 
+#include <win32/kernel.h>
 #include <algorithm>
 #include <vector>
-#include <win32/kernel.h>
 
+#include "core/Modal.h"
 #include "support/HeadlessTest.h"
 #include "support/MessageRecorder.h"
-#include "core/Modal.h"
 
 using namespace dlr::test;
 using ::testing::ElementsAre;

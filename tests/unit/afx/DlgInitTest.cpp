@@ -91,8 +91,13 @@ TEST(DlgInit, StoredCodesStandForListMessages) {
     UINT stored;
     UINT message;
   } cases[] = {
-      {0x0403, CB_ADDSTRING}, {0x0401, LB_ADDSTRING}, {CB_ADDSTRING, CB_ADDSTRING},
-      {LB_ADDSTRING, LB_ADDSTRING}, {0x1234, 0}, {0, 0}, {WM_SETTEXT, 0},
+      {0x0403, CB_ADDSTRING},
+      {0x0401, LB_ADDSTRING},
+      {CB_ADDSTRING, CB_ADDSTRING},
+      {LB_ADDSTRING, LB_ADDSTRING},
+      {0x1234, 0},
+      {0, 0},
+      {WM_SETTEXT, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(dlr::afx::dlgInitMessage(c.stored), c.message) << c.stored;
 }

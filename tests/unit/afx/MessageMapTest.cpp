@@ -33,10 +33,10 @@ class CBaseTarget : public CCmdTarget {
 };
 
 BEGIN_MESSAGE_MAP(CBaseTarget, CCmdTarget)
-  ON_MESSAGE(kMsgBoth, OnBoth)
-  ON_MESSAGE(kMsgBaseOnly, OnBaseOnly)
-  ON_COMMAND(100, OnCommand100)
-  ON_WM_PAINT()
+ON_MESSAGE(kMsgBoth, OnBoth)
+ON_MESSAGE(kMsgBaseOnly, OnBaseOnly)
+ON_COMMAND(100, OnCommand100)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class CDerivedTarget : public CBaseTarget {
@@ -99,25 +99,22 @@ class CDerivedTarget : public CBaseTarget {
 };
 
 BEGIN_MESSAGE_MAP(CDerivedTarget, CBaseTarget)
-  ON_MESSAGE(kMsgBoth, OnDerivedBoth)
-  ON_MESSAGE(kMsgTwice, OnFirst)
-  ON_MESSAGE(kMsgTwice, OnSecond)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_SYSCOMMAND()
-  ON_WM_QUERYDRAGICON()
-  ON_WM_TIMER()
-  ON_WM_KEYDOWN()
-  ON_WM_GETDLGCODE()
-  ON_WM_MOUSEWHEEL()
-  ON_CONTROL(EN_CHANGE, 200, OnEditChange)
-  {WM_COMMAND, CN_COMMAND, 300, 309, AFX_MSG_THUNK(callVoid, OnRange)},
-  ON_CONTROL_REFLECT(CBN_SELCHANGE, OnReflectedSelChange)
-  ON_WM_CTLCOLOR_REFLECT()
-END_MESSAGE_MAP()
+ON_MESSAGE(kMsgBoth, OnDerivedBoth)
+ON_MESSAGE(kMsgTwice, OnFirst)
+ON_MESSAGE(kMsgTwice, OnSecond)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_SYSCOMMAND()
+ON_WM_QUERYDRAGICON()
+ON_WM_TIMER()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
+ON_WM_MOUSEWHEEL()
+ON_CONTROL(EN_CHANGE, 200, OnEditChange){WM_COMMAND, CN_COMMAND, 300, 309, AFX_MSG_THUNK(callVoid, OnRange)},
+    ON_CONTROL_REFLECT(CBN_SELCHANGE, OnReflectedSelChange) ON_WM_CTLCOLOR_REFLECT() END_MESSAGE_MAP()
 
-// A class without a map of its own uses its base class's.
-class CNoMapTarget : public CDerivedTarget {};
+    // A class without a map of its own uses its base class's.
+    class CNoMapTarget : public CDerivedTarget {};
 
 BOOL dispatch(CCmdTarget& target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, LRESULT* result = nullptr) {
   MessageArgs args;
@@ -193,9 +190,8 @@ TEST(MessageMap, CommandsMatchCodeAndIdRange) {
   } cases[] = {
       {100, CN_COMMAND, TRUE},  // base class's command
       {100, 1, FALSE},          // another notification of control 100
-      {101, CN_COMMAND, FALSE}, {200, EN_CHANGE, TRUE}, {200, CN_COMMAND, FALSE},
-      {201, EN_CHANGE, FALSE},  {300, CN_COMMAND, TRUE}, {309, CN_COMMAND, TRUE},
-      {310, CN_COMMAND, FALSE}, {299, CN_COMMAND, FALSE},
+      {101, CN_COMMAND, FALSE}, {200, EN_CHANGE, TRUE},  {200, CN_COMMAND, FALSE}, {201, EN_CHANGE, FALSE},
+      {300, CN_COMMAND, TRUE},  {309, CN_COMMAND, TRUE}, {310, CN_COMMAND, FALSE}, {299, CN_COMMAND, FALSE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(t.OnCmdMsg(c.id, c.code, nullptr, nullptr), c.handled) << c.id << " code " << c.code;

@@ -62,15 +62,15 @@ TEST(Cp1252Test, FromUtf8ReplacesOrDropsWhatDoesNotMap) {
       {"Dialora", "Dialora", "Dialora"},
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", "caf\xE9 \x80"},
       {"\xE2\x80\xA6", "\x85", "\x85"},
-      {"\xE6\x97\xA5x", "?x", "x"},                       // U+65E5 is not in the code page
-      {"\xF0\x9F\x98\x80", "?", ""},                      // nor is anything beyond the BMP
-      {"\xEF\xBF\xBD", "?", ""},                          // U+FFFD has no byte either
-      {"a\xC3", "a?", "a"},                               // cut short at the end
-      {"\xC3(", "?(", "("},                               // a lead byte without continuation
-      {"\x80x", "?x", "x"},                               // a stray continuation byte
-      {"\xC0\xAF", "??", ""},                             // overlong '/': each byte rejected
-      {"\xED\xA0\x80", "???", ""},                        // an encoded surrogate
-      {"\xF4\x90\x80\x80", "????", ""},                   // beyond U+10FFFF
+      {"\xE6\x97\xA5x", "?x", "x"},      // U+65E5 is not in the code page
+      {"\xF0\x9F\x98\x80", "?", ""},     // nor is anything beyond the BMP
+      {"\xEF\xBF\xBD", "?", ""},         // U+FFFD has no byte either
+      {"a\xC3", "a?", "a"},              // cut short at the end
+      {"\xC3(", "?(", "("},              // a lead byte without continuation
+      {"\x80x", "?x", "x"},              // a stray continuation byte
+      {"\xC0\xAF", "??", ""},            // overlong '/': each byte rejected
+      {"\xED\xA0\x80", "???", ""},       // an encoded surrogate
+      {"\xF4\x90\x80\x80", "????", ""},  // beyond U+10FFFF
       {"\xFF\xFE", "??", ""},
   };
   for (const Case& c : cases) {

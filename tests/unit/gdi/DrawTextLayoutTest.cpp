@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DrawText.h"
 #include <win32/user.h>
+#include "DrawText.h"
 
 namespace dlr::gdi {
 namespace {
@@ -54,14 +54,17 @@ TEST(DrawTextLayoutTest, LineBreaksAndWrapping) {
       {"wraps at spaces", "one two three four", DT_WORDBREAK, {"one two@0,0", "three four@0,10"}},
       {"spaces at a wrap are swallowed", "one     two", DT_WORDBREAK, {"one@0,0", "two@0,10"}},
       {"a word exactly the width fits", "abcdefghij k", DT_WORDBREAK, {"abcdefghij@0,0", "k@0,10"}},
-      {"a word wider than the line breaks between characters", "ab abcdefghijklmnopqrstuvw",
-       DT_WORDBREAK, {"ab@0,0", "abcdefghij@0,10", "klmnopqrst@0,20", "uvw@0,30"}},
+      {"a word wider than the line breaks between characters",
+       "ab abcdefghijklmnopqrstuvw",
+       DT_WORDBREAK,
+       {"ab@0,0", "abcdefghij@0,10", "klmnopqrst@0,20", "uvw@0,30"}},
       {"leading spaces of a paragraph stay", "  ab", DT_WORDBREAK, {"  ab@0,0"}},
       {"a paragraph of blanks is one empty line", "   \nx", DT_WORDBREAK, {",0", "x@0,10"}},
-      {"single line wins over word break", "one two three four", DT_SINGLELINE | DT_WORDBREAK,
+      {"single line wins over word break",
+       "one two three four",
+       DT_SINGLELINE | DT_WORDBREAK,
        {"one two three four@0,0"}},
-      {"breaks and wrapping together", "one two three\nfour", DT_WORDBREAK,
-       {"one two@0,0", "three@0,10", "four@0,20"}},
+      {"breaks and wrapping together", "one two three\nfour", DT_WORDBREAK, {"one two@0,0", "three@0,10", "four@0,20"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,11 +114,14 @@ TEST(DrawTextLayoutTest, CalcRectMeasures) {
     int result;
   } cases[] = {
       {"single line: the text's own size", "Hello", {5, 7, 500, 8}, DT_SINGLELINE, {5, 7, 30, 17}, 10},
-      {"single line ignores vertical alignment", "Hello", {5, 7, 500, 100}, DT_SINGLELINE | DT_VCENTER,
-       {5, 7, 30, 17}, 10},
+      {"single line ignores vertical alignment",
+       "Hello",
+       {5, 7, 500, 100},
+       DT_SINGLELINE | DT_VCENTER,
+       {5, 7, 30, 17},
+       10},
       {"lines: the widest and all of them", "ab\nabcdef\n\nx", {0, 0, 5, 5}, DT_LEFT, {0, 0, 30, 40}, 40},
-      {"word break wraps at the given width", "one two three four", {0, 0, 50, 0}, DT_WORDBREAK,
-       {0, 0, 50, 20}, 20},
+      {"word break wraps at the given width", "one two three four", {0, 0, 50, 0}, DT_WORDBREAK, {0, 0, 50, 20}, 20},
       {"and narrows to the widest line", "aa bb cc dd", {0, 0, 35, 0}, DT_WORDBREAK, {0, 0, 25, 20}, 20},
       {"external leading on request", "a\nb", {0, 0, 50, 0}, DT_EXTERNALLEADING, {0, 0, 5, 24}, 24},
       {"prefixes do not count", "&Open", {0, 0, 100, 0}, DT_SINGLELINE, {0, 0, 20, 10}, 10},
@@ -204,7 +210,9 @@ TEST(DrawTextLayoutTest, EndEllipsis) {
       {"fits: untouched", "abcdefgh", DT_SINGLELINE, {"abcdefgh@0,0"}},
       {"too long: cut to fit with dots", "abcdefghijk", DT_SINGLELINE, {"abcde...@0,0"}},
       {"each line of a block ends on its own", "abcdefghijk\nab", 0, {"abcde...@0,0", "ab@0,10"}},
-      {"a long word inside a paragraph is cut without dots", "abcdefghijk lm", DT_WORDBREAK,
+      {"a long word inside a paragraph is cut without dots",
+       "abcdefghijk lm",
+       DT_WORDBREAK,
        {"abcdefgh@0,0", "lm@0,10"}},
       {"at the paragraph's end it gets them", "ab abcdefghijk", DT_WORDBREAK, {"ab@0,0", "abcde...@0,10"}},
   };

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "GdiTestSupport.h"
 #include <windows.h>
+#include "GdiTestSupport.h"
 
 namespace dlr::gdi::testing {
 namespace {

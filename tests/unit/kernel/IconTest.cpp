@@ -18,7 +18,9 @@ const LPCSTR kSizes = MAKEINTRESOURCEA(10);  // 16 (1 bpp), 32 (1 and 4 bpp), 48
 const LPCSTR kAlpha = MAKEINTRESOURCEA(11);
 const LPCSTR kPointer = MAKEINTRESOURCEA(20);  // 16 x 16, hotspot (3, 4)
 
-std::uint32_t pixel(const host::Image* img, int x, int y) { return img->argb[static_cast<std::size_t>(y) * img->width + x]; }
+std::uint32_t pixel(const host::Image* img, int x, int y) {
+  return img->argb[static_cast<std::size_t>(y) * img->width + x];
+}
 
 // A memory DC drawing into a 32-bit bitmap of one colour.
 class Canvas {
@@ -52,14 +54,10 @@ TEST(IconChoice, ExactSizeThenNearestThenDeepest) {
     int expected;
   };
   const Case cases[] = {
-      {32, 32, 2},  // exact size, deepest colour
-      {16, 16, 0},
-      {48, 48, 3},
-      {24, 24, 2},  // as near to 16 as to 32: the larger
-      {20, 20, 0},
-      {40, 40, 3},  // the larger again
-      {64, 64, 3},
-      {8, 8, 0},
+      {32, 32, 2},                            // exact size, deepest colour
+      {16, 16, 0}, {48, 48, 3}, {24, 24, 2},  // as near to 16 as to 32: the larger
+      {20, 20, 0}, {40, 40, 3},               // the larger again
+      {64, 64, 3}, {8, 8, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(chooseIconImage(group, c.cx, c.cy), c.expected) << c.cx;
   EXPECT_EQ(chooseIconImage({}, 32, 32), -1);
@@ -101,12 +99,18 @@ TEST(IconDecoding, IndexedImagesWithShortPalettes) {
     std::vector<std::uint32_t> bottom;
   };
   const Case cases[] = {
-      {"1 bpp", iconBytes(3, 2, 1, {red, blue}, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}, mask),
-       {blue, red, blue}, {red, blue, red}},
-      {"4 bpp, 3 colours", iconBytes(3, 2, 4, {red, green, blue}, {0x01, 0x20, 0, 0, 0x22, 0x10, 0, 0}, mask),
-       {blue, blue, green}, {red, green, blue}},
+      {"1 bpp",
+       iconBytes(3, 2, 1, {red, blue}, {0b01000000, 0, 0, 0, 0b10100000, 0, 0, 0}, mask),
+       {blue, red, blue},
+       {red, blue, red}},
+      {"4 bpp, 3 colours",
+       iconBytes(3, 2, 4, {red, green, blue}, {0x01, 0x20, 0, 0, 0x22, 0x10, 0, 0}, mask),
+       {blue, blue, green},
+       {red, green, blue}},
       // Index 5 lies past the short table: black.
-      {"8 bpp, 2 colours", iconBytes(3, 2, 8, {red, green}, {1, 0, 5, 0, 0, 1, 1, 0}, mask), {red, green, green},
+      {"8 bpp, 2 colours",
+       iconBytes(3, 2, 8, {red, green}, {1, 0, 5, 0, 0, 1, 1, 0}, mask),
+       {red, green, green},
        {green, red, 0}},
   };
   for (const Case& c : cases) {
@@ -293,10 +297,8 @@ TEST_F(KernelTest, SystemIconsAreDrawnInTheirColours) {
   };
   const Case cases[] = {
       {IDI_APPLICATION, 0x000080, 16, 6},  // the title bar
-      {IDI_HAND, 0xFF0000, 8, 16},
-      {IDI_QUESTION, 0x0000FF, 16, 20},
-      {IDI_EXCLAMATION, 0xFFFF00, 10, 26},
-      {IDI_ASTERISK, 0x0000FF, 16, 16},
+      {IDI_HAND, 0xFF0000, 8, 16},         {IDI_QUESTION, 0x0000FF, 16, 20},
+      {IDI_EXCLAMATION, 0xFFFF00, 10, 26}, {IDI_ASTERISK, 0x0000FF, 16, 16},
   };
   std::vector<std::vector<std::uint32_t>> seen;
   for (const Case& c : cases) {
@@ -325,10 +327,10 @@ TEST_F(KernelTest, SystemCursorsAreTheDesktopsOwn) {
     host::SystemCursor cursor;
   };
   const Case cases[] = {
-      {IDC_ARROW, host::SystemCursor::Arrow}, {IDC_IBEAM, host::SystemCursor::IBeam},
-      {IDC_WAIT, host::SystemCursor::Wait},   {IDC_CROSS, host::SystemCursor::Cross},
+      {IDC_ARROW, host::SystemCursor::Arrow},     {IDC_IBEAM, host::SystemCursor::IBeam},
+      {IDC_WAIT, host::SystemCursor::Wait},       {IDC_CROSS, host::SystemCursor::Cross},
       {IDC_SIZEALL, host::SystemCursor::SizeAll}, {IDC_NO, host::SystemCursor::No},
-      {IDC_HAND, host::SystemCursor::Hand},   {IDC_HELP, host::SystemCursor::Help},
+      {IDC_HAND, host::SystemCursor::Hand},       {IDC_HELP, host::SystemCursor::Help},
   };
   for (const Case& c : cases) {
     HCURSOR cursor = LoadCursorA(nullptr, c.id);

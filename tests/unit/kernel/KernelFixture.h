@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
-#include <windows.h>
 
 namespace dlr::kernel::test {
 

@@ -157,7 +157,8 @@ TEST_F(KernelTest, PlainNamesComeFromTheWindowsDirectory) {
 }
 
 TEST_F(KernelTest, FilesThatAreNoModulesFail) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dlr_kernel_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("dlr_kernel_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string garbage = (dir / "garbage.dll").string();
   std::ofstream(garbage) << "MZ this is not a resource file";
@@ -197,8 +198,8 @@ TEST_F(KernelTest, WindowsDirectoryReportsItsLengthOrTheSizeItNeeds) {
     bool copied;
   };
   const Case cases[] = {
-      {length + 1, length, true},       // just fits with its NUL
-      {length, length + 1, false},      // one short: the size needed, NUL included
+      {length + 1, length, true},   // just fits with its NUL
+      {length, length + 1, false},  // one short: the size needed, NUL included
       {1, length + 1, false},
       {0, length + 1, false},
   };

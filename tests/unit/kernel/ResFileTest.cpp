@@ -229,14 +229,14 @@ TEST(ResFile, LanguageChoice) {
     int expected;
   };
   const Case cases[] = {
-      {withLanguages({0x0804}), 0, 0},                   // the only one, whatever its language
+      {withLanguages({0x0804}), 0, 0},  // the only one, whatever its language
       {withLanguages({0x0804}), 0x0409, 0},
-      {withLanguages({0x0409, 0x0000}), 0, 1},           // neutral asked and present
-      {withLanguages({0x0409, 0x0000}), 0x0407, 1},      // then neutral
-      {withLanguages({0x0409, 0x0000}), 0x0409, 0},      // the one asked
-      {withLanguages({0x0804, 0x0409}), 0, 1},           // English (US) before any other
+      {withLanguages({0x0409, 0x0000}), 0, 1},       // neutral asked and present
+      {withLanguages({0x0409, 0x0000}), 0x0407, 1},  // then neutral
+      {withLanguages({0x0409, 0x0000}), 0x0409, 0},  // the one asked
+      {withLanguages({0x0804, 0x0409}), 0, 1},       // English (US) before any other
       {withLanguages({0x0804, 0x0409}), 0x0804, 0},
-      {withLanguages({0x0407, 0x0804}), 0x0409, 0},      // any: the first in the file
+      {withLanguages({0x0407, 0x0804}), 0x0409, 0},  // any: the first in the file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findResource(c.entries, ResId::fromOrdinal(10), ResId::fromOrdinal(1), c.asked), c.expected)

@@ -18,11 +18,17 @@ TEST_F(KernelTest, LoadStringFindsEachBlockInAnyLanguage) {
     const char* text;  // null: missing
   };
   const Case cases[] = {
-      {0, "zero"},      {15, "fifteen"},  {16, "sixteen"},  // blocks 1 and 2 (English)
-      {101, "&About Dialora..."},                             // block 7, Chinese only
-      {18, "caf\xe9 \x80"},                                   // code page 1252, the euro sign at 0x80
-      {1, nullptr},     {17, nullptr},    {100, nullptr},     // empty slots of present blocks
-      {500, nullptr},   {65535, nullptr}, {0x10000, nullptr},  // no such block
+      {0, "zero"},
+      {15, "fifteen"},
+      {16, "sixteen"},             // blocks 1 and 2 (English)
+      {101, "&About Dialora..."},  // block 7, Chinese only
+      {18, "caf\xe9 \x80"},        // code page 1252, the euro sign at 0x80
+      {1, nullptr},
+      {17, nullptr},
+      {100, nullptr},  // empty slots of present blocks
+      {500, nullptr},
+      {65535, nullptr},
+      {0x10000, nullptr},  // no such block
   };
   for (const Case& c : cases) {
     char buffer[64];
@@ -91,8 +97,8 @@ TEST(LstrCalls, NullPointersFailQuietly) {
     int max;
     const char* result;
   };
-  for (const Copy& c : {Copy{"hello", 3, "he"}, Copy{"hello", 6, "hello"}, Copy{"hello", 100, "hello"},
-                        Copy{"hello", 1, ""}}) {
+  for (const Copy& c :
+       {Copy{"hello", 3, "he"}, Copy{"hello", 6, "hello"}, Copy{"hello", 100, "hello"}, Copy{"hello", 1, ""}}) {
     char out[8] = "zzzzzzz";
     EXPECT_EQ(lstrcpynA(out, c.src, c.max), out);
     EXPECT_STREQ(out, c.result) << c.max;
@@ -112,20 +118,13 @@ TEST(LstrCalls, ComparisonIsAWordSort) {
     int cmpi;  // lstrcmpiA
   };
   const Case cases[] = {
-      {"abc", "abc", 0, 0},
-      {"abc", "ABC", -1, 0},     // same letters: lower case first
-      {"a", "B", -1, -1},        // alphabet before case (not byte order)
-      {"B", "a", 1, 1},
-      {"abc", "abd", -1, -1},
-      {"ab", "abc", -1, -1},
-      {"", "a", -1, -1},
-      {"1", "a", -1, -1},        // digits before letters
-      {"_", "a", -1, -1},        // punctuation before letters
-      {"a_", "aA", -1, -1},
-      {"\xe9", "z", 1, 1},       // accented letters after the plain ones here
-      {nullptr, nullptr, 0, 0},
-      {nullptr, "", -1, -1},
-      {"", nullptr, 1, 1},
+      {"abc", "abc", 0, 0},     {"abc", "ABC", -1, 0},  // same letters: lower case first
+      {"a", "B", -1, -1},                               // alphabet before case (not byte order)
+      {"B", "a", 1, 1},         {"abc", "abd", -1, -1}, {"ab", "abc", -1, -1},
+      {"", "a", -1, -1},        {"1", "a", -1, -1},   // digits before letters
+      {"_", "a", -1, -1},                             // punctuation before letters
+      {"a_", "aA", -1, -1},     {"\xe9", "z", 1, 1},  // accented letters after the plain ones here
+      {nullptr, nullptr, 0, 0}, {nullptr, "", -1, -1},  {"", nullptr, 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << (c.a ? c.a : "(null)") << " " << (c.b ? c.b : "(null)");

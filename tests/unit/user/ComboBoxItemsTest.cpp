@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/combobox/ComboBoxItems.h"
 #include <win32/user.h>
+#include "controls/combobox/ComboBoxItems.h"
 
 namespace dlr::user {
 namespace {

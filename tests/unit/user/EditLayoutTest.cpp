@@ -34,15 +34,15 @@ TEST(EditLayout, WrapsAtSpacesBreaksLongWordsAndKeepsHardBreaks) {
   } cases[] = {
       {"", 100, {""}},
       {"short", 100, {"short"}},
-      {"one two three", 80, {"one two", "three"}},   // "one two " hangs its space
+      {"one two three", 80, {"one two", "three"}},  // "one two " hangs its space
       {"one two three", 30, {"one", "two", "thr", "ee"}},
-      {"abcdefghij", 40, {"abcd", "efgh", "ij"}},    // a long word breaks where it no longer fits
+      {"abcdefghij", 40, {"abcd", "efgh", "ij"}},  // a long word breaks where it no longer fits
       {"ab\r\ncd", 100, {"ab", "cd"}},
-      {"ab\r\n", 100, {"ab", ""}},                   // a final break opens an empty line
+      {"ab\r\n", 100, {"ab", ""}},  // a final break opens an empty line
       {"a\nb\rc", 100, {"a", "b", "c"}},
       {"\r\n\r\n", 100, {"", "", ""}},
-      {"word   ", 40, {"word   "}},                  // trailing spaces hang past the edge
-      {"x", 0, {"x"}},                               // no room: still a character per line
+      {"word   ", 40, {"word   "}},  // trailing spaces hang past the edge
+      {"x", 0, {"x"}},               // no room: still a character per line
       {"xy", 0, {"x", "y"}},
   };
   for (const Case& c : cases) {

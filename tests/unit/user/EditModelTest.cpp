@@ -92,7 +92,7 @@ TEST(EditModel, MultiLineWordMovesStopAtLineBreaks) {
   EXPECT_EQ(m.wordLeft(4), 2);   // back over the break
   EXPECT_EQ(m.nextPos(2), 4);    // CR LF is one step
   EXPECT_EQ(m.prevPos(4), 2);
-  m.select(3, 3);                // between CR and LF: moved before the pair
+  m.select(3, 3);  // between CR and LF: moved before the pair
   EXPECT_EQ(m.caret(), 2);
 }
 

@@ -15,9 +15,9 @@ TEST(InputRules, KeyMessageLParam) {
     bool alt;
     DWORD expected;
   } cases[] = {
-      {'A', true, false, false, 0x00000001},     {'A', true, true, false, 0x40000001},
-      {'A', false, true, false, 0xC0000001},     {'A', false, false, false, 0xC0000001},
-      {'A', true, false, true, 0x20000001},      {VK_LEFT, true, false, false, 0x01000001},
+      {'A', true, false, false, 0x00000001},      {'A', true, true, false, 0x40000001},
+      {'A', false, true, false, 0xC0000001},      {'A', false, false, false, 0xC0000001},
+      {'A', true, false, true, 0x20000001},       {VK_LEFT, true, false, false, 0x01000001},
       {VK_DELETE, false, true, true, 0xE1000001}, {VK_RETURN, true, false, false, 0x00000001},
   };
   for (const Case& c : cases) {
@@ -31,10 +31,9 @@ TEST(InputRules, ControlCharacters) {
     bool ctrl;
     int expected;
   } cases[] = {
-      {VK_BACK, false, 8},   {VK_BACK, true, 127}, {VK_TAB, false, 9},    {VK_TAB, true, 0},
-      {VK_RETURN, false, 13}, {VK_RETURN, true, 10}, {VK_ESCAPE, false, 27}, {'A', true, 1},
-      {'Z', true, 26},       {'A', false, 0},      {'5', true, 0},        {VK_SPACE, false, 0},
-      {VK_F1, false, 0},
+      {VK_BACK, false, 8},   {VK_BACK, true, 127},   {VK_TAB, false, 9}, {VK_TAB, true, 0}, {VK_RETURN, false, 13},
+      {VK_RETURN, true, 10}, {VK_ESCAPE, false, 27}, {'A', true, 1},     {'Z', true, 26},   {'A', false, 0},
+      {'5', true, 0},        {VK_SPACE, false, 0},   {VK_F1, false, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(controlCharacter(c.vk, c.ctrl, false), c.expected) << c.vk;
 }
@@ -55,9 +54,8 @@ TEST(InputRules, DoubleClickWindow) {
     POINT pt;
     bool expected;
   } cases[] = {
-      {0, {100, 100}, true},   {500, {100, 100}, true}, {501, {100, 100}, false},
-      {100, {102, 98}, true},  {100, {103, 100}, false}, {100, {100, 97}, false},
-      {-1, {100, 100}, false},
+      {0, {100, 100}, true},    {500, {100, 100}, true}, {501, {100, 100}, false}, {100, {102, 98}, true},
+      {100, {103, 100}, false}, {100, {100, 97}, false}, {-1, {100, 100}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isDoubleClick(1000, first, 1000 + c.time, c.pt, 500, 4, 4), c.expected)

@@ -55,10 +55,9 @@ TEST(NonClient, HitTestBands) {
     POINT pt;
     int expected;
   } cases[] = {
-      {{-1, 50}, HTNOWHERE}, {{100, 50}, HTNOWHERE}, {{0, 0}, HTBORDER},     {{2, 50}, HTBORDER},
-      {{50, 3}, HTCAPTION},  {{50, 20}, HTCAPTION},  {{50, 21}, HTBORDER},   {{4, 50}, HTBORDER},
-      {{5, 50}, HTCLIENT},   {{78, 50}, HTCLIENT},   {{79, 50}, kHtVScroll}, {{50, 79}, kHtHScroll},
-      {{80, 80}, HTBORDER},
+      {{-1, 50}, HTNOWHERE},  {{100, 50}, HTNOWHERE}, {{0, 0}, HTBORDER},   {{2, 50}, HTBORDER}, {{50, 3}, HTCAPTION},
+      {{50, 20}, HTCAPTION},  {{50, 21}, HTBORDER},   {{4, 50}, HTBORDER},  {{5, 50}, HTCLIENT}, {{78, 50}, HTCLIENT},
+      {{79, 50}, kHtVScroll}, {{50, 79}, kHtHScroll}, {{80, 80}, HTBORDER},
   };
   for (const Case& c : cases) EXPECT_EQ(frameHitTest(w, f, m, c.pt), c.expected) << c.pt.x << "," << c.pt.y;
 }
@@ -69,8 +68,8 @@ TEST(Metrics, ClassicValuesScaleWithTheDpi) {
     int at96;
     int at144;
   } cases[] = {
-      {SM_CYCAPTION, 18, 27}, {SM_CXDLGFRAME, 3, 5},  {SM_CXBORDER, 1, 1},   {SM_CXEDGE, 2, 3},
-      {SM_CXICON, 32, 48},    {SM_CXSMICON, 16, 24},  {SM_CXVSCROLL, 16, 24}, {SM_CXDOUBLECLK, 4, 6},
+      {SM_CYCAPTION, 18, 27},  {SM_CXDLGFRAME, 3, 5}, {SM_CXBORDER, 1, 1},    {SM_CXEDGE, 2, 3},
+      {SM_CXICON, 32, 48},     {SM_CXSMICON, 16, 24}, {SM_CXVSCROLL, 16, 24}, {SM_CXDOUBLECLK, 4, 6},
       {SM_CXSCREEN, 640, 640}, {9999, 0, 0},
   };
   for (const Case& c : cases) {

@@ -61,9 +61,8 @@ TEST(ScrollBar, RequestsStopAtTheEnds) {
   struct Case {
     int request, track, want;
   } cases[] = {
-      {SB_LINEUP, 0, 7}, {SB_LINEDOWN, 0, 9}, {SB_PAGEUP, 0, 0}, {SB_PAGEDOWN, 0, 10},
-      {SB_TOP, 0, 0},    {SB_BOTTOM, 0, 10},  {SB_THUMBTRACK, 4, 4}, {SB_THUMBPOSITION, 40, 10},
-      {SB_ENDSCROLL, 0, 8}, {99, 0, 8},
+      {SB_LINEUP, 0, 7},  {SB_LINEDOWN, 0, 9},   {SB_PAGEUP, 0, 0},          {SB_PAGEDOWN, 0, 10}, {SB_TOP, 0, 0},
+      {SB_BOTTOM, 0, 10}, {SB_THUMBTRACK, 4, 4}, {SB_THUMBPOSITION, 40, 10}, {SB_ENDSCROLL, 0, 8}, {99, 0, 8},
   };
   for (const Case& c : cases) EXPECT_EQ(scrollPosAfter(range, c.request, c.track), c.want) << c.request;
   ScrollRange none{0, 3, 10, 0};

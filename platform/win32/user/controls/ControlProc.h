@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include <win32/user.h>
 #include "core/UserState.h"
 #include "core/Window.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -71,8 +71,8 @@ std::shared_ptr<WindowClass> findClass(UserState& us, LPCSTR name) {
   return findByName(us, name);
 }
 
-ATOM registerSystemClass(UserState& us, const char* name, WNDPROC proc, UINT style, HCURSOR cursor,
-                         HBRUSH background, int extraBytes, const SystemClassOptions& options) {
+ATOM registerSystemClass(UserState& us, const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,
+                         int extraBytes, const SystemClassOptions& options) {
   if (!validName(name) || !proc || extraBytes < 0 || extraBytes > kMaxExtraBytes) return 0;
   auto c = std::make_shared<WindowClass>();
   c->name = name;
@@ -99,8 +99,8 @@ ATOM registerSystemClass(UserState& us, const char* name, WNDPROC proc, UINT sty
   return c->atom;
 }
 
-ATOM registerSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,
-                         int extraBytes, const SystemClassOptions& options) {
+ATOM registerSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background, int extraBytes,
+                         const SystemClassOptions& options) {
   UserState* us = currentUser();
   return us ? registerSystemClass(*us, name, proc, style, cursor, background, extraBytes, options) : 0;
 }
@@ -112,8 +112,7 @@ using namespace dlr::user;
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
   UserState* us = currentUser();
   if (!us || !wc || !validName(wc->lpszClassName) || !wc->lpfnWndProc) return 0;
-  if (wc->cbWndExtra < 0 || wc->cbWndExtra > kMaxExtraBytes || wc->cbClsExtra < 0 ||
-      wc->cbClsExtra > kMaxExtraBytes) {
+  if (wc->cbWndExtra < 0 || wc->cbWndExtra > kMaxExtraBytes || wc->cbClsExtra < 0 || wc->cbClsExtra > kMaxExtraBytes) {
     return 0;
   }
   for (const auto& c : us->classes) {

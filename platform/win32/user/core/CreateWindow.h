@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "dlr/host/Host.h"
 #include <win32/user.h>
+#include "dlr/host/Host.h"
 
 namespace dlr::user {
 
@@ -17,8 +17,7 @@ struct CreateOptions {
 };
 
 // CreateWindowExA with options.
-HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param,
-                  const CreateOptions& options);
+HWND createWindow(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, const CreateOptions& options);
 
 }  // namespace dlr::user

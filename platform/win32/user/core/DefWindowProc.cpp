@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "core/ControlColor.h"
 #include "core/Internal.h"
 #include "core/tree/Metrics.h"
 #include "dlr/common/Cp1252.h"
-#include <win32/gdi.h>
 
 namespace dlr::user {
 

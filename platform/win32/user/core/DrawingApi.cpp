@@ -1,6 +1,6 @@
 // The window system's drawing calls: gdi draws them (see dlr/gdi/Gdi.h).
-#include "dlr/gdi/Gdi.h"
 #include <win32/user.h>
+#include "dlr/gdi/Gdi.h"
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) { return dlr::gdi::fillRect(hDC, lprc, hbr); }
 

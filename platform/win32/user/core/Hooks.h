@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "dlr/host/Host.h"
 #include <win32/user.h>
+#include "dlr/host/Host.h"
 
 namespace dlr::user {
 

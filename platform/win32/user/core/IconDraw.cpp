@@ -1,9 +1,9 @@
 // DrawIcon and DrawIconEx: the kernel has the icon's image at the size
 // asked for, gdi draws it.
-#include "dlr/gdi/Gdi.h"
-#include "dlr/kernel/Kernel.h"
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "dlr/gdi/Gdi.h"
+#include "dlr/kernel/Kernel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Icons, cursors, bitmaps and strings of modules: the kernel keeps the
 // modules and their resources (see dlr/kernel/Kernel.h).
-#include "dlr/kernel/Kernel.h"
 #include <win32/user.h>
+#include "dlr/kernel/Kernel.h"
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) { return dlr::kernel::loadIconA(hInstance, lpIconName); }
 

@@ -60,9 +60,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     case SW_SHOWNA:
     case SW_RESTORE:
     case SW_SHOWMAXIMIZED: {
-      const bool activate = topLevel && w->kind == host::SurfaceKind::TopLevel &&
-                            (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE ||
-                             nCmdShow == SW_SHOWMAXIMIZED);
+      const bool activate =
+          topLevel && w->kind == host::SurfaceKind::TopLevel &&
+          (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWMAXIMIZED);
       if ((w->style & WS_MINIMIZE) && nCmdShow != SW_SHOW && nCmdShow != SW_SHOWNA) restore(*us, hWnd);
       w = us->window(hWnd);
       if (!w) return wasVisible;

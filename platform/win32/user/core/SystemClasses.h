@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "dlr/host/Host.h"
 #include <win32/user.h>
+#include "dlr/host/Host.h"
 
 namespace dlr::user {
 
@@ -31,8 +31,8 @@ struct SystemClassOptions {
 ATOM registerSystemClass(UserState& state, const char* name, WNDPROC proc, UINT style, HCURSOR cursor,
                          HBRUSH background, int extraBytes, const SystemClassOptions& options = {});
 // The same on the running system; 0 when it is not running.
-ATOM registerSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background,
-                         int extraBytes, const SystemClassOptions& options = {});
+ATOM registerSystemClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor, HBRUSH background, int extraBytes,
+                         const SystemClassOptions& options = {});
 
 // Registers the system classes and installs the hooks of the window
 // system's own parts (BuiltIns.cpp); called by the UserState constructor,

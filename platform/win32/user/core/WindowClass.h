@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "dlr/host/Host.h"
 #include <win32/user.h>
+#include "dlr/host/Host.h"
 
 namespace dlr::user {
 

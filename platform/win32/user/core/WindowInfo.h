@@ -2,9 +2,9 @@
 // frame drawing, menus, dialogs) that the public interface does not offer.
 #pragma once
 
+#include <win32/user.h>
 #include "dlr/host/Host.h"
 #include "nonclient/NonClient.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

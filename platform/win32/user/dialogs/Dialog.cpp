@@ -8,17 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/DialogControls.h"
-#include "dialogs/DialogData.h"
-#include "dialogs/DialogRules.h"
-#include "dialogs/DialogTemplate.h"
+#include <win32/gdi.h>
+#include <win32/kernel.h>
 #include "core/ControlColor.h"
 #include "core/Internal.h"
 #include "core/Modal.h"
 #include "core/SystemClasses.h"
 #include "core/WindowInfo.h"
-#include <win32/gdi.h>
-#include <win32/kernel.h>
+#include "dialogs/DialogControls.h"
+#include "dialogs/DialogData.h"
+#include "dialogs/DialogRules.h"
+#include "dialogs/DialogTemplate.h"
 
 namespace dlr::user {
 

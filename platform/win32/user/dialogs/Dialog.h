@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "dialogs/DialogRules.h"
 #include <win32/gdi.h>
 #include <win32/user.h>
+#include "dialogs/DialogRules.h"
 
 namespace dlr::user {
 

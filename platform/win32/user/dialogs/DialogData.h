@@ -3,8 +3,8 @@
 // default button. Values only: nothing here needs freeing but the font.
 #pragma once
 
-#include "dialogs/DialogRules.h"
 #include <win32/user.h>
+#include "dialogs/DialogRules.h"
 
 namespace dlr::user {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dlr/common/CodePage.h"
 #include <win32/user.h>
+#include "dlr/common/CodePage.h"
 
 namespace dlr::user {
 

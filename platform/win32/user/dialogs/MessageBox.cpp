@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "core/Internal.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/DialogRules.h"
 #include "dialogs/DialogTemplate.h"
 #include "dlr/common/CodePage.h"
-#include <win32/gdi.h>
 
 namespace dlr::user {
 

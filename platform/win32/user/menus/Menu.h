@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dlr/common/HandleTable.h"
 #include <win32/user.h>
+#include "dlr/common/HandleTable.h"
 
 namespace dlr::user {
 

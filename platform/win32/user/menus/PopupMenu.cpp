@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "nonclient/Caption.h"
+#include <win32/gdi.h>
 #include "core/CreateWindow.h"
-#include "dialogs/DialogRules.h"
 #include "core/Internal.h"
-#include "menus/Menu.h"
-#include "core/tree/Metrics.h"
 #include "core/Modal.h"
-#include "menus/PopupMenuLayout.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include <win32/gdi.h>
+#include "core/tree/Metrics.h"
+#include "dialogs/DialogRules.h"
+#include "menus/Menu.h"
+#include "menus/PopupMenuLayout.h"
+#include "nonclient/Caption.h"
 
 namespace dlr::user {
 

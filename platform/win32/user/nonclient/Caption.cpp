@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <win32/gdi.h>
 #include "core/Internal.h"
 #include "core/Modal.h"
 #include "core/UserState.h"
@@ -12,7 +13,6 @@
 #include "dlr/kernel/Icons.h"
 #include "menus/PopupMenu.h"
 #include "nonclient/NonClient.h"
-#include <win32/gdi.h>
 
 namespace dlr::user {
 

@@ -3,8 +3,8 @@
 // the context-help cursor. Installed as hooks of the window core.
 #pragma once
 
-#include "nonclient/CaptionLayout.h"
 #include <win32/user.h>
+#include "nonclient/CaptionLayout.h"
 
 namespace dlr::user {
 

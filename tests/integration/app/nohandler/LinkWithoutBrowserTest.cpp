@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <win32/gdi.h>
 #include "../DialoraFixture.h"
 #include "integration/shell/XdgSandbox.h"
-#include <win32/gdi.h>
 
 namespace dialora_test {
 namespace {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <memory>
 
+#include <windows.h>
 #include "../DeafBus.h"
 #include "../RecordingDesktop.h"
 #include "support/HeadlessTest.h"
-#include <windows.h>
 
 namespace dlr::test {
 namespace {

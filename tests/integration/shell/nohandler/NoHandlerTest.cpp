@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include <windows.h>
 #include "../XdgSandbox.h"
 #include "dlr/System.h"
 #include "dlr/host/HeadlessHost.h"
-#include <windows.h>
 
 namespace dlr::test {
 namespace {

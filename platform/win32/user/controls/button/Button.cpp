@@ -2,9 +2,9 @@
 // 3-D look, group boxes, and plain check boxes and radio buttons.
 #include <algorithm>
 
-#include "dialogs/DialogControls.h"
-#include "core/SystemClasses.h"
 #include "controls/PaintHandler.h"
+#include "core/SystemClasses.h"
+#include "dialogs/DialogControls.h"
 
 namespace dlr::user {
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "controls/combobox/ComboBoxList.h"
 #include "controls/ControlProc.h"
-#include "dialogs/DialogControls.h"
+#include "controls/PaintHandler.h"
+#include "controls/combobox/ComboBoxList.h"
 #include "core/Internal.h"
-#include "core/tree/Metrics.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include "controls/PaintHandler.h"
+#include "core/tree/Metrics.h"
+#include "dialogs/DialogControls.h"
 
 namespace dlr::user {
 

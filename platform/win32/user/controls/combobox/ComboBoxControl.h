@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include <win32/user.h>
 #include "controls/combobox/ComboBoxItems.h"
 #include "core/Window.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/combobox/ComboBoxControl.h"
 #include "controls/ControlProc.h"
-#include "core/CreateWindow.h"
-#include "dialogs/DialogControls.h"
-#include "core/UserState.h"
 #include "controls/PaintHandler.h"
+#include "controls/combobox/ComboBoxControl.h"
+#include "core/CreateWindow.h"
+#include "core/UserState.h"
+#include "dialogs/DialogControls.h"
 
 namespace dlr::user {
 

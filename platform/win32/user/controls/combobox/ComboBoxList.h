@@ -7,9 +7,9 @@
 
 #include <memory>
 
+#include <win32/user.h>
 #include "controls/scrollbar/ScrollBar.h"
 #include "core/Window.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/Clipboard.h"
 #include "controls/ControlProc.h"
-#include "dialogs/DialogControls.h"
+#include "controls/PaintHandler.h"
+#include "core/Clipboard.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include "controls/PaintHandler.h"
+#include "dialogs/DialogControls.h"
 
 namespace dlr::user {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include <win32/user.h>
 #include "controls/edit/EditLayout.h"
 #include "controls/edit/EditModel.h"
 #include "controls/scrollbar/ScrollBar.h"
 #include "core/Window.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -75,8 +75,8 @@ std::vector<EditLine> wrapLines(std::string_view text, const CharWidths& widths,
 int lineOfPos(const std::vector<EditLine>& lines, int pos) {
   if (lines.empty()) return 0;
   // The last line that starts at or before pos.
-  auto it = std::upper_bound(lines.begin(), lines.end(), pos,
-                             [](int p, const EditLine& line) { return p < line.start; });
+  auto it =
+      std::upper_bound(lines.begin(), lines.end(), pos, [](int p, const EditLine& line) { return p < line.start; });
   if (it == lines.begin()) return 0;
   return static_cast<int>(it - lines.begin()) - 1;
 }

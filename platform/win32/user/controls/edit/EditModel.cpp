@@ -131,8 +131,8 @@ std::string EditModel::undoDeletedText() const {
 }
 
 void EditModel::replaceRange(int start, int end, std::string_view text, Undo::Kind kind, bool canUndo) {
-  std::string_view removed = std::string_view(text_).substr(static_cast<std::size_t>(start),
-                                                            static_cast<std::size_t>(end - start));
+  std::string_view removed =
+      std::string_view(text_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   if (!canUndo) {
     undo_ = {};
   } else {

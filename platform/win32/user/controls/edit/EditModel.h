@@ -104,9 +104,9 @@ class EditModel {
  private:
   struct Undo {
     bool valid = false;
-    int pos = 0;           // where the change happened
-    int insertedLen = 0;   // bytes the change put in at `pos`
-    std::string deleted;   // bytes the change took out at `pos`
+    int pos = 0;                   // where the change happened
+    int insertedLen = 0;           // bytes the change put in at `pos`
+    std::string deleted;           // bytes the change took out at `pos`
     bool deletedReversed = false;  // Backspace runs collect backwards
     enum class Kind { Other, Typing, Backspace, Delete } kind = Kind::Other;
   };

@@ -26,8 +26,8 @@ ScrollBarGeometry scrollBarGeometry(const RECT& bar, const ScrollRange& range, i
   int thumb = static_cast<int>(std::max<long long>(minThumb, trackHeight * page / span));
   thumb = std::min(thumb, trackHeight);
   long long steps = static_cast<long long>(range.maxPos()) - range.min;
-  int offset = static_cast<int>((trackHeight - thumb) * (static_cast<long long>(range.clamp(range.pos)) - range.min) /
-                                steps);
+  int offset =
+      static_cast<int>((trackHeight - thumb) * (static_cast<long long>(range.clamp(range.pos)) - range.min) / steps);
   g.thumb = RECT{bar.left, g.track.top + offset, bar.right, g.track.top + offset + thumb};
   g.hasThumb = true;
   return g;
@@ -71,15 +71,30 @@ int scrollPosAfter(const ScrollRange& range, int request, int track) {
   int page = std::max(1, range.page);
   long long pos = range.clamp(range.pos);
   switch (request) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
+    case SB_LINEUP:
+      pos -= 1;
+      break;
+    case SB_LINEDOWN:
+      pos += 1;
+      break;
+    case SB_PAGEUP:
+      pos -= page;
+      break;
+    case SB_PAGEDOWN:
+      pos += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = track; break;
-    case SB_TOP: pos = range.min; break;
-    case SB_BOTTOM: pos = range.maxPos(); break;
-    default: break;
+    case SB_THUMBPOSITION:
+      pos = track;
+      break;
+    case SB_TOP:
+      pos = range.min;
+      break;
+    case SB_BOTTOM:
+      pos = range.maxPos();
+      break;
+    default:
+      break;
   }
   pos = std::clamp<long long>(pos, range.min, range.maxPos());
   return static_cast<int>(pos);

@@ -2,9 +2,9 @@
 // pictures (bitmaps and icons) named by the template.
 #include <cstdlib>
 
-#include "dialogs/DialogControls.h"
-#include "core/SystemClasses.h"
 #include "controls/PaintHandler.h"
+#include "core/SystemClasses.h"
+#include "dialogs/DialogControls.h"
 
 namespace dlr::user {
 

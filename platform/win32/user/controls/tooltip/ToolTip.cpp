@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include <win32/gdi.h>
 #include "controls/ControlProc.h"
+#include "controls/PaintHandler.h"
 #include "core/Internal.h"
 #include "core/SystemClasses.h"
 #include "core/UserState.h"
-#include "controls/PaintHandler.h"
-#include <win32/gdi.h>
 
 namespace dlr::user {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include <win32/user.h>
 #include "controls/tooltip/ToolTipTools.h"
 #include "core/Window.h"
-#include <win32/user.h>
 
 namespace dlr::user {
 

@@ -43,8 +43,8 @@ void bringToTop(UserState& us, HWND h) {
 }
 
 bool canActivate(const UserState& us, const Window& w) {
-  return isTopLevel(us, w) && !w.destroying && w.kind == host::SurfaceKind::TopLevel &&
-         (w.style & WS_VISIBLE) && !(w.style & (WS_DISABLED | WS_MINIMIZE));
+  return isTopLevel(us, w) && !w.destroying && w.kind == host::SurfaceKind::TopLevel && (w.style & WS_VISIBLE) &&
+         !(w.style & (WS_DISABLED | WS_MINIMIZE));
 }
 
 }  // namespace

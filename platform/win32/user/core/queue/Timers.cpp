@@ -40,8 +40,8 @@ bool takeDueTimer(UserState& us, HWND filter, MSG& out, bool remove) {
     if (timer.due <= t && timerMatches(us, timer, filter) && (!best || timer.due < best->due)) best = &timer;
   }
   if (!best) return false;
-  out = MSG{best->window, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(t),
-            us.input.cursorPos};
+  out = MSG{best->window,          WM_TIMER,          best->id, reinterpret_cast<LPARAM>(best->proc),
+            static_cast<DWORD>(t), us.input.cursorPos};
   // One WM_TIMER however late: the next one is due a period from now.
   if (remove) best->due = t + best->elapse;
   return true;

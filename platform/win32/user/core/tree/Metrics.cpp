@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "dlr/System.h"
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "dlr/System.h"
 
 namespace dlr::user {
 

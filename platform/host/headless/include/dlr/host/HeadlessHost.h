@@ -48,8 +48,7 @@ class HeadlessHost final : public Host {
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
   void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
   void setSurfaceResizable(SurfaceId id, bool resizable) override;
-  void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,
-               std::span<const Rect> dirty) override;
+  void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override { focus_ = id; }
 
   bool pollEvent(Event& out) override;

@@ -86,9 +86,7 @@ class HandleTable {
     }
   }
 
-  static HandleKind kindOf(std::uintptr_t value) {
-    return static_cast<HandleKind>((value >> kKindShift) & 0xff);
-  }
+  static HandleKind kindOf(std::uintptr_t value) { return static_cast<HandleKind>((value >> kKindShift) & 0xff); }
 
  private:
   struct Slot {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dlr/System.h"
-#include "dlr/gdi/Surface.h"
 #include <win32/gdi.h>
 #include <win32/user.h>
+#include "dlr/System.h"
+#include "dlr/gdi/Surface.h"
 
 namespace dlr::gdi {
 

@@ -6,18 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "dlr/common/Assert.h"
 #include <win32/types.h>
+#include "dlr/common/Assert.h"
 
 namespace dlr::gdi {
 
 // Pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
-constexpr std::uint32_t pixelFromColor(COLORREF c) {
-  return ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
-}
-constexpr COLORREF colorFromPixel(std::uint32_t p) {
-  return ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-}
+constexpr std::uint32_t pixelFromColor(COLORREF c) { return ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu); }
+constexpr COLORREF colorFromPixel(std::uint32_t p) { return ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu); }
 
 class Surface {
  public:

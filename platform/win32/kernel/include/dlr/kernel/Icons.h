@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "dlr/host/Host.h"
 #include <win32/types.h>
+#include "dlr/host/Host.h"
 
 namespace dlr::kernel {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "dlr/System.h"
-#include "dlr/gdi/Gdi.h"
 #include <win32/kernel.h>
 #include <win32/user.h>
+#include "dlr/System.h"
+#include "dlr/gdi/Gdi.h"
 
 namespace dlr::kernel {
 
