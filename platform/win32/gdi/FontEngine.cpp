@@ -9,9 +9,14 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -474,6 +479,52 @@ void Font::drawLine(Surface& surface, std::span<const RECT> clip, int left, int 
 
 namespace {
 
+// A font file read through pread rather than mapped: FreeType keeps the
+// tables it needs in memory either way, and a mapping would also hold every
+// page the kernel maps around each glyph read (half a megabyte for the
+// dialog's two faces, private to this process).
+struct FileStream {
+  static FT_Stream open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<unsigned long long>(st.st_size) > ULONG_MAX) {
+      ::close(fd);
+      return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.value = fd;
+    stream->read = &FileStream::read;
+    stream->close = &FileStream::close;
+    return stream;
+  }
+
+  // FreeType's contract: a count of 0 is a seek (0 when it lands inside
+  // the file); otherwise the bytes read, which may be short at the end.
+  static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    if (offset >= stream->size) return 0;
+    count = std::min(count, stream->size - offset);
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = pread(static_cast<int>(stream->descriptor.value), buffer + done, count - done,
+                              static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  // Called once by FreeType when the face goes or fails to open.
+  static void close(FT_Stream stream) {
+    ::close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+  }
+};
+
 struct LoadedFace {
   FT_Face face = nullptr;
   std::string family;
@@ -638,7 +689,10 @@ struct FontEngine::Impl {
     if (it != faces.end()) return it->second.face ? &it->second : nullptr;
     LoadedFace loaded;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, m.file.c_str(), m.index, &face) == 0) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = FileStream::open(m.file);
+    if (args.stream && FT_Open_Face(library, &args, m.index, &face) == 0) {
       if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
         loaded.face = face;
       } else {
