@@ -482,8 +482,10 @@ namespace {
 // A font file read through pread rather than mapped: FreeType keeps the
 // tables it needs in memory either way, and a mapping would also hold every
 // page the kernel maps around each glyph read (half a megabyte for the
-// dialog's two faces, private to this process).
-struct FileStream {
+// dialog's two faces, private to this process). Small reads (FreeType reads
+// metrics two bytes at a time) come from one block read ahead.
+class FileStream {
+ public:
   static FT_Stream open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -493,13 +495,21 @@ struct FileStream {
       ::close(fd);
       return nullptr;
     }
-    auto* stream = new FT_StreamRec{};
-    stream->size = static_cast<unsigned long>(st.st_size);
-    stream->descriptor.value = fd;
-    stream->read = &FileStream::read;
-    stream->close = &FileStream::close;
-    return stream;
+    auto* file = new FileStream(fd);
+    FT_StreamRec& stream = file->stream_;
+    stream.size = static_cast<unsigned long>(st.st_size);
+    stream.descriptor.pointer = file;
+    stream.read = &FileStream::read;
+    stream.close = &FileStream::close;
+    return &stream;
   }
+
+ private:
+  static constexpr unsigned long kBlock = 8192;
+
+  explicit FileStream(int fd) : fd_(fd) {}
+
+  static FileStream& of(FT_Stream stream) { return *static_cast<FileStream*>(stream->descriptor.pointer); }
 
   // FreeType's contract: a count of 0 is a seek (0 when it lands inside
   // the file); otherwise the bytes read, which may be short at the end.
@@ -507,10 +517,25 @@ struct FileStream {
     if (count == 0) return offset > stream->size ? 1 : 0;
     if (offset >= stream->size) return 0;
     count = std::min(count, stream->size - offset);
+    FileStream& file = of(stream);
+    if (count > kBlock / 2) return file.readAt(offset, buffer, count);
+    if (offset < file.blockStart_ || offset + count > file.blockStart_ + file.blockLength_) {
+      // The block that holds the read, aligned where the read fits in it.
+      unsigned long start = offset - offset % kBlock;
+      if (offset + count > start + kBlock) start = offset;
+      file.blockLength_ = file.readAt(start, file.block_.data(), std::min(kBlock, stream->size - start));
+      file.blockStart_ = start;
+    }
+    const unsigned long end = file.blockStart_ + file.blockLength_;
+    const unsigned long have = offset >= end ? 0 : std::min(count, end - offset);
+    std::memcpy(buffer, file.block_.data() + (offset - file.blockStart_), have);
+    return have;
+  }
+
+  unsigned long readAt(unsigned long offset, unsigned char* buffer, unsigned long count) const {
     unsigned long done = 0;
     while (done < count) {
-      const ssize_t n = pread(static_cast<int>(stream->descriptor.value), buffer + done, count - done,
-                              static_cast<off_t>(offset + done));
+      const ssize_t n = pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<unsigned long>(n);
@@ -520,9 +545,16 @@ struct FileStream {
 
   // Called once by FreeType when the face goes or fails to open.
   static void close(FT_Stream stream) {
-    ::close(static_cast<int>(stream->descriptor.value));
-    delete stream;
+    FileStream* file = &of(stream);
+    ::close(file->fd_);
+    delete file;
   }
+
+  FT_StreamRec stream_{};
+  int fd_;
+  unsigned long blockStart_ = 0;
+  unsigned long blockLength_ = 0;
+  std::array<unsigned char, kBlock> block_{};
 };
 
 struct LoadedFace {
