@@ -203,8 +203,8 @@ class ScaledFace {
   int emboldenPixels() const { return embolden_; }
 
   const Glyph& glyph(unsigned char ch) {
-    std::optional<Glyph>& slot = glyphs_[ch];
-    if (!slot) slot = render(ch);
+    std::unique_ptr<Glyph>& slot = glyphs_[ch];
+    if (!slot) slot = std::make_unique<Glyph>(render(ch));
     return *slot;
   }
 
@@ -324,7 +324,9 @@ class ScaledFace {
   bool oblique_;
   std::string family_;
   std::array<FT_UInt, 256> index_{};
-  std::array<std::optional<Glyph>, 256> glyphs_;
+  // Made as each is first drawn: a dialog draws a few dozen of them, and
+  // every size of every face has its own table.
+  std::array<std::unique_ptr<Glyph>, 256> glyphs_;
   std::array<int, 256> advances_ = filledAdvances();
   std::array<std::unique_ptr<PaperImages>, 2> paperSets_;  // made when first asked for
   std::size_t nextPaperSet_ = 0;
@@ -489,7 +491,7 @@ class FileStream {
   static FT_Stream open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat st {};
+    struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         static_cast<unsigned long long>(st.st_size) > ULONG_MAX) {
       ::close(fd);
