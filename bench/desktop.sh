@@ -8,7 +8,9 @@
 # then the instructions per pointer move of a drag, counted by callgrind in
 # the program and in the X server (the peers' instr.sh), for the program,
 # the FLTK peer and the floor (bench/floor's client answering each move with
-# one 32 x 32 put-image), with the program's figures as ratios of the peer's.
+# one 32 x 32 put-image), with the program's figures as ratios of the peer's;
+# and before those the instructions of start-up, exec to half a second after
+# the window mapped, of the program and the FLTK peer (callgrind).
 #   bench/desktop.sh
 # INSTR=0 leaves the instruction counts out (they take about a minute each).
 # Settings (environment): PEERS_DIR (default ../shared/peers beside the
@@ -97,10 +99,38 @@ if [ "${FLOOR:-0}" = 1 ]; then
   done
 fi
 
+# Instructions of start-up, from exec to half a second after the first
+# window mapped (the loader, the font configuration, the first frame), in
+# the program alone under callgrind: exact whatever the machine does.
+startup_instr() {
+  # Runs in a subshell: its own exit ends what it started.
+  local n=${PROBE_DISPLAY:-120}
+  xvfb='' out=''
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  out=$(mktemp -d)
+  trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$out"' EXIT
+  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=":$n" NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS="unix:path=$out/no-session-bus" \
+    "$peers_build/xwait" -t 120 -k 500 -- valgrind --tool=callgrind --callgrind-out-file="$out/cg.%p" "$@" >/dev/null 2>&1 || true
+  sleep 0.5
+  grep -h '^summary:' "$out"/cg.* 2>/dev/null | head -n 1 | cut -d' ' -f2 || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=''
+}
+
 if [ "${INSTR:-1}" = 1 ]; then
   # Exact counts, whatever else the machine does: each program and the X
   # server under callgrind, counted for the drag only.
   peers_build=${PEERS_BUILD:-${TMPDIR:-/tmp}/dialora-peers}
+  echo "== instructions of start-up to half a second after the window mapped (callgrind, the program alone)"
+  ours=$(startup_instr "$exe")
+  theirs=''
+  [ -x "$peers_build/fltk/fltk-dial-peer" ] && theirs=$(startup_instr "$peers_build/fltk/fltk-dial-peer")
+  printf '%-16s %12s\n' dialora "${ours:-NA}" fltk-peer "${theirs:-NA}"
+  [ -n "$ours" ] && [ -n "$theirs" ] && awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "dialora / fltk-peer: start-up %.2f x\n", a / b }'
   instr() { bash "$peers/instr.sh" "$@" 2>/dev/null | tail -n 1; }
   echo "== instructions per drag move (callgrind; instr.sh, ${DRAG_STEPS_INSTR:-120} moves)"
   rows=()

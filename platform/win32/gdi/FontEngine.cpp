@@ -9,9 +9,14 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -198,8 +203,8 @@ class ScaledFace {
   int emboldenPixels() const { return embolden_; }
 
   const Glyph& glyph(unsigned char ch) {
-    std::optional<Glyph>& slot = glyphs_[ch];
-    if (!slot) slot = render(ch);
+    std::unique_ptr<Glyph>& slot = glyphs_[ch];
+    if (!slot) slot = std::make_unique<Glyph>(render(ch));
     return *slot;
   }
 
@@ -319,7 +324,9 @@ class ScaledFace {
   bool oblique_;
   std::string family_;
   std::array<FT_UInt, 256> index_{};
-  std::array<std::optional<Glyph>, 256> glyphs_;
+  // Made as each is first drawn: a dialog draws a few dozen of them, and
+  // every size of every face has its own table.
+  std::array<std::unique_ptr<Glyph>, 256> glyphs_;
   std::array<int, 256> advances_ = filledAdvances();
   std::array<std::unique_ptr<PaperImages>, 2> paperSets_;  // made when first asked for
   std::size_t nextPaperSet_ = 0;
@@ -473,6 +480,84 @@ void Font::drawLine(Surface& surface, std::span<const RECT> clip, int left, int 
 }
 
 namespace {
+
+// A font file read through pread rather than mapped: FreeType keeps the
+// tables it needs in memory either way, and a mapping would also hold every
+// page the kernel maps around each glyph read (half a megabyte for the
+// dialog's two faces, private to this process). Small reads (FreeType reads
+// metrics two bytes at a time) come from one block read ahead.
+class FileStream {
+ public:
+  static FT_Stream open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<unsigned long long>(st.st_size) > ULONG_MAX) {
+      ::close(fd);
+      return nullptr;
+    }
+    auto* file = new FileStream(fd);
+    FT_StreamRec& stream = file->stream_;
+    stream.size = static_cast<unsigned long>(st.st_size);
+    stream.descriptor.pointer = file;
+    stream.read = &FileStream::read;
+    stream.close = &FileStream::close;
+    return &stream;
+  }
+
+ private:
+  static constexpr unsigned long kBlock = 8192;
+
+  explicit FileStream(int fd) : fd_(fd) {}
+
+  static FileStream& of(FT_Stream stream) { return *static_cast<FileStream*>(stream->descriptor.pointer); }
+
+  // FreeType's contract: a count of 0 is a seek (0 when it lands inside
+  // the file); otherwise the bytes read, which may be short at the end.
+  static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    if (offset >= stream->size) return 0;
+    count = std::min(count, stream->size - offset);
+    FileStream& file = of(stream);
+    if (count > kBlock / 2) return file.readAt(offset, buffer, count);
+    if (offset < file.blockStart_ || offset + count > file.blockStart_ + file.blockLength_) {
+      // The block that holds the read, aligned where the read fits in it.
+      unsigned long start = offset - offset % kBlock;
+      if (offset + count > start + kBlock) start = offset;
+      file.blockLength_ = file.readAt(start, file.block_.data(), std::min(kBlock, stream->size - start));
+      file.blockStart_ = start;
+    }
+    const unsigned long end = file.blockStart_ + file.blockLength_;
+    const unsigned long have = offset >= end ? 0 : std::min(count, end - offset);
+    std::memcpy(buffer, file.block_.data() + (offset - file.blockStart_), have);
+    return have;
+  }
+
+  unsigned long readAt(unsigned long offset, unsigned char* buffer, unsigned long count) const {
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t n = pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<unsigned long>(n);
+    }
+    return done;
+  }
+
+  // Called once by FreeType when the face goes or fails to open.
+  static void close(FT_Stream stream) {
+    FileStream* file = &of(stream);
+    ::close(file->fd_);
+    delete file;
+  }
+
+  FT_StreamRec stream_{};
+  int fd_;
+  unsigned long blockStart_ = 0;
+  unsigned long blockLength_ = 0;
+  std::array<unsigned char, kBlock> block_{};
+};
 
 struct LoadedFace {
   FT_Face face = nullptr;
@@ -638,7 +723,10 @@ struct FontEngine::Impl {
     if (it != faces.end()) return it->second.face ? &it->second : nullptr;
     LoadedFace loaded;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, m.file.c_str(), m.index, &face) == 0) {
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = FileStream::open(m.file);
+    if (args.stream && FT_Open_Face(library, &args, m.index, &face) == 0) {
       if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
         loaded.face = face;
       } else {

@@ -13,10 +13,17 @@ void Surface::resize(int width, int height, std::uint32_t fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::vector<std::uint32_t> next(static_cast<std::size_t>(width) * height, fill);
-  int w = std::min(width, width_);
-  int h = std::min(height, height_);
-  for (int y = 0; y < h; ++y) std::copy_n(row(y), w, next.data() + static_cast<std::size_t>(y) * width);
+  // Each pixel written once, the kept ones copied and only the new ones
+  // filled: a dialog's window grows to its size once it has its font.
+  std::vector<std::uint32_t> next;
+  next.reserve(static_cast<std::size_t>(width) * height);
+  const int w = std::min(width, width_);
+  const int h = std::min(height, height_);
+  for (int y = 0; y < h; ++y) {
+    next.insert(next.end(), row(y), row(y) + w);
+    next.insert(next.end(), static_cast<std::size_t>(width - w), fill);
+  }
+  next.resize(static_cast<std::size_t>(width) * height, fill);
   width_ = width;
   height_ = height;
   pixels_ = std::move(next);
