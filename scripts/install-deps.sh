@@ -17,7 +17,7 @@ case "${1:-}" in
   "") ;;
   --test)
     packages+=(
-      clang libclang-rt-14-dev clang-tidy time
+      clang libclang-rt-14-dev clang-tidy clang-format time
       libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
       xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xclip openbox
       desktop-file-utils appstream file lintian man-db librsvg2-bin

@@ -21,6 +21,14 @@ tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
   exit 1
 }
 
+echo "== format"
+# Every source as .clang-format says; `clang-format -i FILE` mends one.
+find app bench controls examples platform tests tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run -Werror || {
+  echo "sources differ from .clang-format (clang-format -i mends them)"
+  exit 1
+}
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIALORA_SANITIZE=ON >/dev/null
 cmake --build build-asan
