@@ -141,6 +141,8 @@ SurfaceId X11Host::createSurface(SurfaceKind kind, const Rect& screenRect, const
   s.gc = gc;
   s.kind = kind;
   s.rect = r;
+  s.askedWidth = r.w;
+  s.askedHeight = r.h;
   s.asked.fill({r.x, r.y});
   s.serverX = r.x;
   s.serverY = r.y;
@@ -188,7 +190,7 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
     values[n++] = static_cast<std::uint32_t>(r.x);
     values[n++] = static_cast<std::uint32_t>(r.y);
   }
-  const bool sized = r.w != s->rect.w || r.h != s->rect.h;
+  const bool sized = r.w != s->askedWidth || r.h != s->askedHeight;
   if (sized) {
     mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     values[n++] = static_cast<std::uint32_t>(r.w);
@@ -197,7 +199,12 @@ void X11Host::setSurfaceRect(SurfaceId id, const Rect& screenRect) {
     // window to the old one.
     if (s->kind == SurfaceKind::TopLevel) setSizeProperties(s->window, r, s->resizable);
   }
-  s->rect = r;
+  s->rect.x = r.x;
+  s->rect.y = r.y;
+  if (sized) {
+    s->rect.w = s->askedWidth = r.w;
+    s->rect.h = s->askedHeight = r.h;
+  }
   if (!mask) return;
   const unsigned request = xcb_configure_window(c_, s->window, mask, values.data()).sequence;
   if (sized) s->sizeRequest = request;

@@ -100,6 +100,11 @@ struct XSurface {
   // server's notices of older ones are no news.
   unsigned sizeRequest = 0;
   unsigned moveRequest = 0;
+  // The size the system last asked for. A desktop that resized the window
+  // all the same keeps its size until the system asks for another: a move
+  // alone must not send the old size back and race the desktop.
+  int askedWidth = 0;
+  int askedHeight = 0;
 };
 
 class X11Host final : public Host {

@@ -210,7 +210,8 @@ TEST_F(DialoraUnderWindowManager, KeysWorkAgainWithTheFocusWhereItWasAfterEachWa
 
 // The dialog's own frame is drawn, and whatever the window has beyond it
 // is face colour: no copy of the dialog anywhere.
-void expectDrawnAtItsSize(const Screenshot& shot, const ScreenRect& dialog, const ScreenRect& window) {
+// Points of the window beyond the dialog that are not its face colour.
+int pointsBeyondNotFace(const Screenshot& shot, const ScreenRect& dialog, const ScreenRect& window) {
   int wrong = 0;
   for (int y = window.top; y < window.bottom; y += 7) {
     for (int x = window.left; x < window.right; x += 7) {
@@ -218,7 +219,7 @@ void expectDrawnAtItsSize(const Screenshot& shot, const ScreenRect& dialog, cons
       if (outside && (shot.at(x, y) & 0xFFFFFF) != kFace) ++wrong;
     }
   }
-  EXPECT_EQ(wrong, 0) << "points beyond the dialog that are not its face colour";
+  return wrong;
 }
 
 TEST_F(DialoraOnItsOwnServer, AForcedResizeLeavesTheDialogDrawnAtItsSizeAndItsButtonsWhereTheyAre) {
@@ -231,10 +232,10 @@ TEST_F(DialoraOnItsOwnServer, AForcedResizeLeavesTheDialogDrawnAtItsSizeAndItsBu
       },
       5s));
   const ScreenRect grown{dialog.left, dialog.top, dialog.left + 900, dialog.top + 800};
+  // Until the new size is presented the old picture shows there, tiled.
   auto shot = screenWhere(session(), testTag() + ".resized",
-                          [&](const Screenshot& s) { return (s.at(grown.right - 5, grown.bottom - 5) == kFace); });
-  ASSERT_TRUE(shot);
-  expectDrawnAtItsSize(*shot, dialog, grown);
+                          [&](const Screenshot& s) { return pointsBeyondNotFace(s, dialog, grown) == 0; });
+  ASSERT_TRUE(shot) << "points beyond the dialog that are not its face colour";
   for (const DialPair& p : kDialPairs) EXPECT_TRUE(shows(*shot, p, p.startAngle, std::to_string(p.startAngle)));
 
   // As a maximize without a manager: to the corner and the screen's size.
@@ -242,10 +243,10 @@ TEST_F(DialoraOnItsOwnServer, AForcedResizeLeavesTheDialogDrawnAtItsSizeAndItsBu
   ASSERT_TRUE(session().xdotool({"windowsize", windowId(), "1280", "1024"}));
   ASSERT_TRUE(waitUntil([&] { return geometryOf(session(), window()) == ScreenRect{0, 0, 1280, 1024}; }, 5s));
   const ScreenRect moved{0, 0, dialog.width(), dialog.height()};
-  shot = screenWhere(session(), testTag() + ".maximized",
-                     [&](const Screenshot& s) { return (s.at(1275, 1019) & 0xFFFFFF) == kFace; });
-  ASSERT_TRUE(shot);
-  expectDrawnAtItsSize(*shot, moved, ScreenRect{0, 0, 1280, 1024});
+  shot = screenWhere(session(), testTag() + ".maximized", [&](const Screenshot& s) {
+    return pointsBeyondNotFace(s, moved, ScreenRect{0, 0, 1280, 1024}) == 0;
+  });
+  ASSERT_TRUE(shot) << "points beyond the dialog that are not its face colour";
   EXPECT_EQ(shot->at(moved.midX(), 8) & 0xFFFFFF, kActiveCaption) << "no caption at the corner";
   const ScreenRect ok = model().client(IDOK);
   ASSERT_TRUE(session().click(ok.midX() - dialog.left, ok.midY() - dialog.top));
