@@ -46,7 +46,11 @@ TEST_P(LostDisplay, EndsWithOneLineAndStatusOne) {
   const std::string title = c.realProgram ? "Dialora" : "host_probe";
   auto window = session.waitForWindow(title, program->pid(), 10s);
   ASSERT_TRUE(window) << program->errors();
-  if (!c.before.empty()) ASSERT_TRUE(session.keys(c.before));
+  if (!c.before.empty()) {
+    // Keys typed before the window has the focus would go nowhere.
+    ASSERT_TRUE(waitUntil([&] { return session.focusedWindow() == *window; }, 5s)) << "never focused";
+    ASSERT_TRUE(session.keys(c.before));
+  }
   if (c.realProgram) {
     ASSERT_TRUE(session.waitForWindow(c.waitFor, program->pid(), 5s)) << "no window " << c.waitFor;
   } else {
