@@ -219,16 +219,7 @@ void CHyperlinkLabel::FitToText() {
   CWnd* pParent = GetParent();
   if (pParent != NULL) pParent->ScreenToClient(rect);
 
-  CString strText;
-  GetWindowText(strText);
-  SIZE extent{0, 0};
-  CDC* pDC = GetDC();
-  if (pDC != NULL) {
-    CFont* pOldFont = m_font.m_hObject != NULL ? pDC->SelectObject(&m_font) : NULL;
-    ::GetTextExtentPoint32A(pDC->m_hDC, strText, strText.GetLength(), &extent);
-    if (pOldFont != NULL) pDC->SelectObject(pOldFont);
-    ReleaseDC(pDC);
-  }
+  const SIZE extent = TextExtent();
 
   const DWORD dwStyle = GetStyle();
   if (dwStyle & SS_CENTERIMAGE) {
@@ -321,9 +312,8 @@ LRESULT CHyperlinkLabel::OnSetText(WPARAM /*wParam*/, LPARAM /*lParam*/) {
   return result;
 }
 
-CRect CHyperlinkLabel::TextRect() {
-  CRect client;
-  GetClientRect(client);
+// The label's text as its own font measures it; nothing without a DC.
+SIZE CHyperlinkLabel::TextExtent() {
   CString strText;
   GetWindowText(strText);
   SIZE extent{0, 0};
@@ -334,6 +324,13 @@ CRect CHyperlinkLabel::TextRect() {
     if (pOldFont != NULL) pDC->SelectObject(pOldFont);
     ReleaseDC(pDC);
   }
+  return extent;
+}
+
+CRect CHyperlinkLabel::TextRect() {
+  CRect client;
+  GetClientRect(client);
+  const SIZE extent = TextExtent();
   // Placed as the static places it; a text wider or taller than the label
   // is cut at its edges.
   const DWORD dwStyle = GetStyle();

@@ -85,4 +85,6 @@ class CHyperlinkLabel : public CStatic {
   void LeaveHoverWithoutCapture();
   // Where the text is drawn in the client area, in the label's font.
   CRect TextRect();
+  // The size of the label's text in its font.
+  SIZE TextExtent();
 };

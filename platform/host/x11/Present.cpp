@@ -71,6 +71,24 @@ void X11Host::waitForStaging() {
   stagingUsed_ = 0;
 }
 
+// Puts the w x h pixels just written at the staging buffer's free end into
+// the surface's pixmap at (x, y), and takes them out of the free space.
+void X11Host::putStaged(XSurface& s, int x, int y, int w, int h) {
+  stagingSequence_ =
+      xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
+                        static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
+                        static_cast<std::uint32_t>(stagingUsed_ * 4))
+          .sequence;
+  stagingUsed_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+}
+
+// How many rows of rowBytes one plain put request may carry.
+int X11Host::rowsPerPut(std::size_t rowBytes) {
+  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
+  return std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+}
+
 void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
   if (narrowFormat_) return uploadNarrow(s, pixels, stride, x, y, w, h);
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -82,17 +100,10 @@ void X11Host::upload(XSurface& s, const std::uint32_t* pixels, int stride, int x
       std::memcpy(to + static_cast<std::size_t>(row) * w, pixels + static_cast<std::size_t>(y + row) * stride + x,
                   rowBytes);
     }
-    stagingSequence_ =
-        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
-                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
-                          static_cast<std::uint32_t>(stagingUsed_ * 4))
-            .sequence;
-    stagingUsed_ += count;
+    putStaged(s, x, y, w, h);
     return;
   }
-  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
-  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  const int rowsPerRequest = rowsPerPut(rowBytes);
   std::vector<std::uint32_t> rows;
   for (int top = y; top < y + h; top += rowsPerRequest) {
     const int n = std::min(rowsPerRequest, y + h - top);
@@ -126,17 +137,10 @@ void X11Host::uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride,
   if (count <= kStagingPixels && ensureStaging()) {
     if (stagingUsed_ + count > kStagingPixels) waitForStaging();
     convertRows(reinterpret_cast<std::uint8_t*>(staging_ + stagingUsed_), y, h);
-    stagingSequence_ =
-        xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, 0,
-                          static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
-                          static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, stagingSegment_,
-                          static_cast<std::uint32_t>(stagingUsed_ * 4))
-            .sequence;
-    stagingUsed_ += count;
+    putStaged(s, x, y, w, h);
     return;
   }
-  if (maxRequestBytes_ == 0) maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(c_)} * 4;
-  const int rowsPerRequest = std::max<int>(1, static_cast<int>((maxRequestBytes_ - 64) / rowBytes));
+  const int rowsPerRequest = rowsPerPut(rowBytes);
   std::vector<std::uint8_t> rows;
   for (int top = y; top < y + h; top += rowsPerRequest) {
     const int n = std::min(rowsPerRequest, y + h - top);

@@ -208,6 +208,8 @@ class X11Host final : public Host {
   // Sends a rectangle of pixels (rows of `stride` pixels) into a pixmap.
   void upload(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
   void uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
+  void putStaged(XSurface& s, int x, int y, int w, int h);
+  int rowsPerPut(std::size_t rowBytes);
   bool ensureStaging();
   void waitForStaging();
 

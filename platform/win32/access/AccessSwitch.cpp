@@ -93,11 +93,16 @@ bool loadGlib(GlibCalls& c) {
          resolve(handles, "g_object_unref", c.objectUnref);
 }
 
-std::string executableFolder() {
+// The running executable's path; empty when it cannot be read.
+std::string executablePath() {
   std::string path(PATH_MAX, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  path.resize(static_cast<std::size_t>(n));
+  path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return path;
+}
+
+std::string executableFolder() {
+  const std::string path = executablePath();
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -298,9 +303,7 @@ const ProgramCalls& programCalls() {
     c.setText = setText;
     c.grabFocus = grabFocus;
     c.setSelection = setSelection;
-    std::string exe(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    exe.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string exe = executablePath();
     const std::size_t slash = exe.rfind('/');
     c.applicationName = slash == std::string::npos ? exe : exe.substr(slash + 1);
     return c;

@@ -39,19 +39,9 @@ std::optional<Screenshot> screenWhere(const XSession& session, const std::string
 }
 
 std::optional<ScreenRect> geometryOf(const XSession& session, unsigned long window) {
-  std::string out;
-  if (!session.xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
-  int x = 0, y = 0, w = 0, h = 0;
-  for (std::size_t at = 0; at < out.size();) {
-    const std::size_t end = out.find('\n', at);
-    const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    std::sscanf(line.c_str(), "X=%d", &x);
-    std::sscanf(line.c_str(), "Y=%d", &y);
-    std::sscanf(line.c_str(), "WIDTH=%d", &w);
-    std::sscanf(line.c_str(), "HEIGHT=%d", &h);
-    at = end == std::string::npos ? out.size() : end + 1;
-  }
-  return ScreenRect{x, y, x + w, y + h};
+  const auto g = session.windowGeometry(window);
+  if (!g) return std::nullopt;
+  return ScreenRect{g->x, g->y, g->x + g->width, g->y + g->height};
 }
 
 // The program on a server of the test's own, its resources at 96 dpi as the

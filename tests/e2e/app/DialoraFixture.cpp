@@ -20,18 +20,9 @@ constexpr auto kEndTimeout = 5s;
 constexpr int kDpi = 96;
 
 std::optional<ScreenRect> windowGeometry(const XSession& session, unsigned long window) {
-  std::string out;
-  if (!session.xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
-  int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::sscanf(line.c_str(), "X=%d", &x);
-    std::sscanf(line.c_str(), "Y=%d", &y);
-    std::sscanf(line.c_str(), "WIDTH=%d", &w);
-    std::sscanf(line.c_str(), "HEIGHT=%d", &h);
-  }
-  if (w <= 0 || h <= 0) return std::nullopt;
-  return ScreenRect{x, y, x + w, y + h};
+  const auto g = session.windowGeometry(window);
+  if (!g || g->width <= 0 || g->height <= 0) return std::nullopt;
+  return ScreenRect{g->x, g->y, g->x + g->width, g->y + g->height};
 }
 
 }  // namespace

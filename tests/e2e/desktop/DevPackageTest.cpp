@@ -29,28 +29,6 @@ std::string slurp(const fs::path& path) {
   return out.str();
 }
 
-// The window's rectangle on the screen, from xdotool.
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-std::optional<Geometry> geometryOf(const XSession& session, unsigned long window) {
-  std::string out;
-  if (!session.xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
-  Geometry g;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
-  }
-  return g;
-}
-
 class DevPackage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,7 +147,7 @@ TEST_F(DevPackage, TheExampleBuildsOnTheInstalledPackageAloneAndRuns) {
   ASSERT_TRUE(app_->started()) << app_->startError();
   const auto window = session_->waitForWindow("Compass", app_->pid(), 15s);
   ASSERT_TRUE(window) << "no window titled Compass; stderr:\n" << app_->errors();
-  const auto geometry = geometryOf(*session_, *window);
+  const auto geometry = session_->windowGeometry(*window);
   ASSERT_TRUE(geometry);
   // The dial's disc has the active caption's colour: many such pixels below
   // the caption, where only the dial has them.

@@ -126,6 +126,20 @@ std::optional<unsigned long> XSession::focusedWindow() const {
   return id;
 }
 
+std::optional<XSession::Geometry> XSession::windowGeometry(unsigned long window) const {
+  std::string out;
+  if (!xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
+  Geometry g;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::sscanf(line.c_str(), "X=%d", &g.x);
+    std::sscanf(line.c_str(), "Y=%d", &g.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
+  }
+  return g;
+}
+
 bool XSession::moveTo(int x, int y) const {
   // Not `mousemove --sync`: it waits forever when the pointer is already there.
   if (!xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;

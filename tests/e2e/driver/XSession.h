@@ -50,6 +50,11 @@ class XSession {
   // title, waited for. (A window of a program that just ended can linger.)
   std::optional<unsigned long> waitForWindow(const std::string& title, pid_t pid, milliseconds timeout) const;
   std::optional<unsigned long> focusedWindow() const;
+  // Where a window is on the screen and its size, as the server says.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<Geometry> windowGeometry(unsigned long window) const;
 
   // Pointer and keys, through the XTEST extension (xdotool).
   bool moveTo(int x, int y) const;

@@ -23,27 +23,7 @@ using namespace std::chrono_literals;
 
 using namespace probe;
 
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-std::optional<Geometry> geometryOf(const XSession& session, unsigned long window) {
-  std::string out;
-  if (!session.xdotool({"getwindowgeometry", "--shell", std::to_string(window)}, &out)) return std::nullopt;
-  Geometry g;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.w = value;
-    if (key == "HEIGHT") g.h = value;
-  }
-  return g;
-}
+using Geometry = XSession::Geometry;
 
 // Whether the window is a child of the root (no manager's frame around it).
 std::optional<bool> isTopOfRoot(const XSession& session, unsigned long window) {
@@ -126,7 +106,7 @@ TEST(WindowManager, MovesTheProgramByItsCaptionAndTheProgramFollows) {
   ASSERT_TRUE(program->started()) << program->startError();
   auto window = session.waitForWindow("Dialora", program->pid(), 10s);
   ASSERT_TRUE(window) << program->errors();
-  auto before = geometryOf(session, *window);
+  auto before = session.windowGeometry(*window);
   ASSERT_TRUE(before);
 
   const int grabX = before->x + 100;
@@ -138,14 +118,14 @@ TEST(WindowManager, MovesTheProgramByItsCaptionAndTheProgramFollows) {
   std::optional<Geometry> after;
   EXPECT_TRUE(waitUntil(
       [&] {
-        after = geometryOf(session, *window);
+        after = session.windowGeometry(*window);
         return after && after->x == before->x + 100 && after->y == before->y + 50;
       },
       5s))
       << "the window did not follow the pointer";
   ASSERT_TRUE(after);
 
-  ASSERT_TRUE(session.click(after->x + after->w - 14, after->y + 12));
+  ASSERT_TRUE(session.click(after->x + after->width - 14, after->y + 12));
   ASSERT_TRUE(program->waitExit(5s)) << "the close button at the new place did not close it";
   EXPECT_EQ(program->exitCode(), 0) << program->errors();
 }
@@ -183,7 +163,7 @@ TEST(WindowManager, CaptionMovesTheWindowAfterTheManagerExits) {
   auto window = session.waitForWindow("Dialora", program->pid(), 10s);
   ASSERT_TRUE(window) << program->errors();
   // A first drag, the manager's to carry out.
-  auto first = geometryOf(session, *window);
+  auto first = session.windowGeometry(*window);
   ASSERT_TRUE(first);
   ASSERT_TRUE(session.moveTo(first->x + 100, first->y + 10));
   ASSERT_TRUE(session.xdotool({"mousedown", "1"}));
@@ -192,7 +172,7 @@ TEST(WindowManager, CaptionMovesTheWindowAfterTheManagerExits) {
   ASSERT_TRUE(session.xdotool({"mouseup", "1"}));
   ASSERT_TRUE(waitUntil(
       [&] {
-        auto g = geometryOf(session, *window);
+        auto g = session.windowGeometry(*window);
         return g && g->x == first->x + 20 && g->y == first->y + 20;
       },
       5s))
@@ -202,7 +182,7 @@ TEST(WindowManager, CaptionMovesTheWindowAfterTheManagerExits) {
   // Openbox puts the window back where its frame was: wait for that to settle.
   ASSERT_TRUE(waitUntil(
       [&] {
-        auto g = geometryOf(session, *window);
+        auto g = session.windowGeometry(*window);
         const bool same = g && before && g->x == before->x && g->y == before->y;
         before = g;
         return same;
@@ -217,14 +197,14 @@ TEST(WindowManager, CaptionMovesTheWindowAfterTheManagerExits) {
   std::optional<Geometry> after;
   EXPECT_TRUE(waitUntil(
       [&] {
-        after = geometryOf(session, *window);
+        after = session.windowGeometry(*window);
         return after && after->x == before->x + 100 && after->y == before->y + 50;
       },
       5s))
       << "the window did not follow the pointer: " << (after ? after->x : -1) << "," << (after ? after->y : -1)
       << " from " << before->x << "," << before->y;
   ASSERT_TRUE(after);
-  ASSERT_TRUE(session.click(after->x + after->w - 14, after->y + 12));
+  ASSERT_TRUE(session.click(after->x + after->width - 14, after->y + 12));
   ASSERT_TRUE(program->waitExit(5s)) << "the close button at the new place did not close it";
   EXPECT_EQ(program->exitCode(), 0) << program->errors();
 }
@@ -250,7 +230,7 @@ TEST(WindowManager, SystemMenuStaysAboveTheWindowAfterTheManagerExits) {
   auto window = session.waitForWindow("Dialora", program->pid(), 10s);
   ASSERT_TRUE(window) << program->errors();
   ASSERT_TRUE(waitUntil([&] { return isTopOfRoot(session, *window) == false; }, 5s)) << "never managed";
-  auto g = geometryOf(session, *window);
+  auto g = session.windowGeometry(*window);
   ASSERT_TRUE(g);
   // Inside the menu, below the caption: the menu's own pixels.
   const int x0 = g->x + 10, y0 = g->y + 28, x1 = g->x + 160, y1 = g->y + 88;

@@ -57,6 +57,15 @@ class LinkWithoutBrowser : public DialoraTest {
       EXPECT_EQ(pixelsOf(kHover), 0) << what;
     }
   }
+  // The warning box gives the reason a desktop without a browser has.
+  bool saysNoApplication(HWND box) const {
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      if (textOf(c) ==
+          "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.")
+        return true;
+    }
+    return false;
+  }
   void moveTo(POINT p) { host().moveTo(p.x, p.y); }
   POINT onLink(int dx) const {
     const POINT m = middleOf(link());
@@ -89,13 +98,7 @@ TEST_F(LinkWithoutBrowser, AfterTheWarningTheLinkShowsItsColourAndHoversAgain) {
       ASSERT_NE(box, dialog()) << what;
       EXPECT_FALSE(::IsWindowEnabled(dialog())) << what;
       EXPECT_EQ(host().beepCount(), beeps + 1) << what;
-      std::vector<std::string> texts;
-      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) texts.push_back(textOf(c));
-      EXPECT_NE(std::find(texts.begin(), texts.end(),
-                          "Unable to open hyperlink:\n\n"
-                          "There is no application associated\nwith the given filename extension."),
-                texts.end())
-          << what;
+      EXPECT_TRUE(saysNoApplication(box)) << what;
       EXPECT_NE(::GetCapture(), link()) << what;
       if (told) {
         expectConsistent(what + ": box up");
@@ -147,13 +150,7 @@ TEST_F(LinkWithoutBrowser, EnterOrSpaceOnTheFocusedLinkWarnsAsAClickDoes) {
       HWND box = ::GetActiveWindow();
       ASSERT_NE(box, dialog()) << what << ": no warning box";
       EXPECT_EQ(host().beepCount(), beeps + 1) << what;
-      std::vector<std::string> texts;
-      for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) texts.push_back(textOf(c));
-      EXPECT_NE(std::find(texts.begin(), texts.end(),
-                          "Unable to open hyperlink:\n\n"
-                          "There is no application associated\nwith the given filename extension."),
-                texts.end())
-          << what;
+      EXPECT_TRUE(saysNoApplication(box)) << what;
       ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     step([&, what] {
