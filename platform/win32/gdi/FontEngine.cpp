@@ -223,6 +223,46 @@ class ScaledFace {
     return image;
   }
 
+  // The whole cell of `ch` as it shows in `ink` on plain `paper`: its
+  // advance wide, `height` rows down from `ascent` above the baseline, the
+  // glyph blended in and paper around it. Not `fits` when the glyph's image
+  // reaches out of that cell (over a neighbour's or beyond the rows).
+  struct Cell {
+    bool made = false;
+    bool fits = false;
+    int advance = 0;
+    std::vector<std::uint32_t> pixels;  // advance x height, row by row
+  };
+  const Cell& cellOnPaper(unsigned char ch, std::uint32_t ink, std::uint32_t paper, int ascent, int height) {
+    PaperImages& set = paperImages(ink, paper);
+    if (set.ascent != ascent || set.height != height) {
+      set.ascent = ascent;
+      set.height = height;
+      for (Cell& cell : set.cells) cell = Cell{};
+    }
+    Cell& cell = set.cells[ch];
+    if (cell.made) return cell;
+    cell.made = true;
+    const Glyph& g = glyph(ch);
+    const int top = ascent - g.top;  // the glyph's first row in the cell
+    const bool inked = g.width > 0 && g.rows > 0;
+    if (g.advance < 0 || height < 0 ||
+        (inked && (g.left < 0 || g.left + g.width > g.advance || top < 0 || top + g.rows > height))) {
+      return cell;
+    }
+    cell.fits = true;
+    cell.advance = g.advance;
+    const auto pitch = static_cast<std::size_t>(g.advance);
+    cell.pixels.assign(pitch * static_cast<std::size_t>(height), paper);
+    if (!inked) return cell;
+    const std::vector<std::uint32_t>& image = onPaper(ch, ink, paper);
+    for (int y = 0; y < g.rows; ++y) {
+      const std::uint32_t* src = image.data() + static_cast<std::size_t>(y) * g.width;
+      std::copy(src, src + g.width, cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left);
+    }
+    return cell;
+  }
+
   int advance(unsigned char ch) {
     if (glyphs_[ch]) return glyphs_[ch]->advance;
     if (advances_[ch] < 0) advances_[ch] = measure(ch);
@@ -302,6 +342,10 @@ class ScaledFace {
     std::uint32_t ink = 0;
     std::uint32_t paper = 0;
     std::array<std::vector<std::uint32_t>, 256> images;
+    // The cells are those of one ascent and height (fonts may share a face).
+    int ascent = 0;
+    int height = 0;
+    std::array<Cell, 256> cells;
   };
 
   PaperImages& paperImages(std::uint32_t ink, std::uint32_t paper) {
@@ -314,6 +358,7 @@ class ScaledFace {
     set->ink = ink;
     set->paper = paper;
     for (std::vector<std::uint32_t>& image : set->images) image.clear();
+    for (Cell& cell : set->cells) cell = Cell{};
     return *set;
   }
 
@@ -412,6 +457,7 @@ bool Font::drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int 
       static_cast<long long>(top) + metrics_.height > INT_MAX / 2) {
     return false;
   }
+  if (drawCells(surface, clip, x, top, width, text, ink, paper)) return true;
   std::array<Placed, kMaxPlaced> placed;
   std::size_t count = 0;
   const long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(top) + metrics_.height;
@@ -457,6 +503,54 @@ bool Font::drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int 
     surface.markDirty(area);
   }
   drawRules(surface, clip, x, pen, baseline, ink, false);
+  return true;
+}
+
+bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int top, int width, std::string_view text,
+                     std::uint32_t ink, std::uint32_t paper) {
+  constexpr std::size_t kMaxCells = 32;  // as many as drawOnPaper takes
+  std::array<const ScaledFace::Cell*, kMaxCells> cells;
+  long long pen = x;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cells[i] = &scaled_->cellOnPaper(static_cast<unsigned char>(text[i]), ink, paper, metrics_.ascent, metrics_.height);
+    if (!cells[i]->fits) return false;
+    pen += cells[i]->advance;
+  }
+  if (pen != static_cast<long long>(x) + width) return false;
+  const RECT cell{x, top, static_cast<LONG>(pen), static_cast<LONG>(static_cast<long long>(top) + metrics_.height)};
+  const RECT bounds{0, 0, surface.width(), surface.height()};
+  // The columns of one character's cell inside the clipped area.
+  struct Part {
+    const std::uint32_t* pixels;  // the cell's first row, at the part's first column
+    std::size_t pitch;
+    LONG left;
+    std::size_t bytes;
+  };
+  std::array<Part, kMaxCells> parts;
+  for (const RECT& c : clip) {
+    const RECT area = intersect(intersect(cell, c), bounds);
+    if (isEmpty(area)) continue;
+    std::size_t count = 0;
+    LONG from = x;
+    for (std::size_t i = 0; i < text.size() && from < area.right; ++i) {
+      const LONG to = from + cells[i]->advance;
+      const LONG l = std::max(from, area.left), r = std::min(to, area.right);
+      if (l < r) {
+        parts[count++] = Part{cells[i]->pixels.data() + (l - from), static_cast<std::size_t>(cells[i]->advance), l,
+                              static_cast<std::size_t>(r - l) * sizeof(std::uint32_t)};
+      }
+      from = to;
+    }
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* row = surface.row(y);
+      const auto cellRow = static_cast<std::size_t>(y - top);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].bytes);
+      }
+    }
+    surface.markDirty(area);
+  }
+  drawRules(surface, clip, x, pen, top + metrics_.ascent, ink, false);
   return true;
 }
 
