@@ -106,6 +106,20 @@ void paintCoverage(Surface& surface, const RECT& area, int originX, int originY,
   }
 }
 
+// Copies `n` pixels of a character's cell. A cell is a few pixels wide:
+// two fixed-size moves, the second overlapping the first, beat a call.
+void copyCellRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+  if (n >= 4 && n <= 8) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 4, src + n - 4, 16);
+  } else if (n > 8 && n <= 16) {
+    std::memcpy(dst, src, 32);
+    std::memcpy(dst + n - 8, src + n - 8, 32);
+  } else {
+    std::memcpy(dst, src, n * sizeof(std::uint32_t));
+  }
+}
+
 // The ink blended over one paper colour at each coverage level, each level
 // worked out when first needed: text mostly lands on a plain background.
 class InkOnPaper {
@@ -524,7 +538,7 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
     const std::uint32_t* pixels;  // the cell's first row, at the part's first column
     std::size_t pitch;
     LONG left;
-    std::size_t bytes;
+    std::size_t count;
   };
   std::array<Part, kMaxCells> parts;
   for (const RECT& c : clip) {
@@ -537,7 +551,7 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
       const LONG l = std::max(from, area.left), r = std::min(to, area.right);
       if (l < r) {
         parts[count++] = Part{cells[i]->pixels.data() + (l - from), static_cast<std::size_t>(cells[i]->advance), l,
-                              static_cast<std::size_t>(r - l) * sizeof(std::uint32_t)};
+                              static_cast<std::size_t>(r - l)};
       }
       from = to;
     }
@@ -545,7 +559,7 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
       std::uint32_t* row = surface.row(y);
       const auto cellRow = static_cast<std::size_t>(y - top);
       for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].bytes);
+        copyCellRow(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].count);
       }
     }
     surface.markDirty(area);
