@@ -247,34 +247,42 @@ class ScaledFace {
     int advance = 0;
     std::vector<std::uint32_t> pixels;  // advance x height, row by row
   };
-  const Cell& cellOnPaper(unsigned char ch, std::uint32_t ink, std::uint32_t paper, int ascent, int height) {
+
+  // The images and cells blended for one pair of colours.
+  struct PaperImages {
+    std::uint32_t ink = 0;
+    std::uint32_t paper = 0;
+    std::array<std::vector<std::uint32_t>, 256> images;
+    // The cells are those of one ascent and height (fonts may share a face).
+    int ascent = 0;
+    int height = 0;
+    std::array<Cell, 256> cells;
+  };
+
+  // The cells of one text are all asked for at once: the colours and the
+  // rows are looked up once for them.
+  class Cells {
+   public:
+    const Cell& operator[](unsigned char ch) {
+      Cell& cell = set_.cells[ch];
+      return cell.made ? cell : face_.makeCell(ch, set_);
+    }
+
+   private:
+    friend class ScaledFace;
+    Cells(ScaledFace& face, PaperImages& set) : face_(face), set_(set) {}
+    ScaledFace& face_;
+    PaperImages& set_;
+  };
+
+  Cells cellsOnPaper(std::uint32_t ink, std::uint32_t paper, int ascent, int height) {
     PaperImages& set = paperImages(ink, paper);
     if (set.ascent != ascent || set.height != height) {
       set.ascent = ascent;
       set.height = height;
       for (Cell& cell : set.cells) cell = Cell{};
     }
-    Cell& cell = set.cells[ch];
-    if (cell.made) return cell;
-    cell.made = true;
-    const Glyph& g = glyph(ch);
-    const int top = ascent - g.top;  // the glyph's first row in the cell
-    const bool inked = g.width > 0 && g.rows > 0;
-    if (g.advance < 0 || height < 0 ||
-        (inked && (g.left < 0 || g.left + g.width > g.advance || top < 0 || top + g.rows > height))) {
-      return cell;
-    }
-    cell.fits = true;
-    cell.advance = g.advance;
-    const auto pitch = static_cast<std::size_t>(g.advance);
-    cell.pixels.assign(pitch * static_cast<std::size_t>(height), paper);
-    if (!inked) return cell;
-    const std::vector<std::uint32_t>& image = onPaper(ch, ink, paper);
-    for (int y = 0; y < g.rows; ++y) {
-      const std::uint32_t* src = image.data() + static_cast<std::size_t>(y) * g.width;
-      std::copy(src, src + g.width, cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left);
-    }
-    return cell;
+    return Cells(*this, set);
   }
 
   int advance(unsigned char ch) {
@@ -352,16 +360,6 @@ class ScaledFace {
     return g;
   }
 
-  struct PaperImages {
-    std::uint32_t ink = 0;
-    std::uint32_t paper = 0;
-    std::array<std::vector<std::uint32_t>, 256> images;
-    // The cells are those of one ascent and height (fonts may share a face).
-    int ascent = 0;
-    int height = 0;
-    std::array<Cell, 256> cells;
-  };
-
   PaperImages& paperImages(std::uint32_t ink, std::uint32_t paper) {
     for (const std::unique_ptr<PaperImages>& set : paperSets_) {
       if (set && set->ink == ink && set->paper == paper) return *set;
@@ -374,6 +372,31 @@ class ScaledFace {
     for (std::vector<std::uint32_t>& image : set->images) image.clear();
     for (Cell& cell : set->cells) cell = Cell{};
     return *set;
+  }
+
+  const Cell& makeCell(unsigned char ch, PaperImages& set) {
+    Cell& cell = set.cells[ch];
+    cell.made = true;
+    const std::uint32_t ink = set.ink, paper = set.paper;
+    const int ascent = set.ascent, height = set.height;
+    const Glyph& g = glyph(ch);
+    const int top = ascent - g.top;  // the glyph's first row in the cell
+    const bool inked = g.width > 0 && g.rows > 0;
+    if (g.advance < 0 || height < 0 ||
+        (inked && (g.left < 0 || g.left + g.width > g.advance || top < 0 || top + g.rows > height))) {
+      return cell;
+    }
+    cell.fits = true;
+    cell.advance = g.advance;
+    const auto pitch = static_cast<std::size_t>(g.advance);
+    cell.pixels.assign(pitch * static_cast<std::size_t>(height), paper);
+    if (!inked) return cell;
+    const std::vector<std::uint32_t>& image = onPaper(ch, ink, paper);
+    for (int y = 0; y < g.rows; ++y) {
+      const std::uint32_t* src = image.data() + static_cast<std::size_t>(y) * g.width;
+      std::copy(src, src + g.width, cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left);
+    }
+    return cell;
   }
 
   FT_Face face_;
@@ -524,9 +547,10 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
                      std::uint32_t ink, std::uint32_t paper) {
   constexpr std::size_t kMaxCells = 32;  // as many as drawOnPaper takes
   std::array<const ScaledFace::Cell*, kMaxCells> cells;
+  ScaledFace::Cells onPaper = scaled_->cellsOnPaper(ink, paper, metrics_.ascent, metrics_.height);
   long long pen = x;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    cells[i] = &scaled_->cellOnPaper(static_cast<unsigned char>(text[i]), ink, paper, metrics_.ascent, metrics_.height);
+    cells[i] = &onPaper[static_cast<unsigned char>(text[i])];
     if (!cells[i]->fits) return false;
     pen += cells[i]->advance;
   }

@@ -43,10 +43,10 @@ int dpiOf(HDC hdc) {
 Font* fontOf(HDC hdc, const DeviceContext& dc) {
   GdiState* gdi = currentGdi();
   if (!gdi) return nullptr;
-  const LOGFONTA* lf = fontDescription(dc.font);
+  if (const LOGFONTA* lf = fontDescription(dc.font)) return gdi->fonts().realize(*lf, dpiOf(hdc));
   LOGFONTA fallback{};
   std::strcpy(fallback.lfFaceName, "System");
-  return gdi->fonts().realize(lf ? *lf : fallback, dpiOf(hdc));
+  return gdi->fonts().realize(fallback, dpiOf(hdc));
 }
 
 // Text of an (pointer, count) argument pair; false when they cannot be read.
