@@ -37,6 +37,9 @@ constexpr int kMaxEmPixels = 1024;
 // Realised fonts kept before the caches start over.
 constexpr std::size_t kMaxFonts = 64;
 constexpr int kDefaultEmAt96 = 13;
+// Whole cells are kept for text of a control's size; larger text is drawn
+// glyph by glyph.
+constexpr std::size_t kMaxCellPixels = 64 * 64;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
 struct Glyph {
@@ -386,15 +389,17 @@ class ScaledFace {
         (inked && (g.left < 0 || g.left + g.width > g.advance || top < 0 || top + g.rows > height))) {
       return cell;
     }
+    const auto pitch = static_cast<std::size_t>(g.advance);
+    if (pitch * static_cast<std::size_t>(height) > kMaxCellPixels) return cell;
     cell.fits = true;
     cell.advance = g.advance;
-    const auto pitch = static_cast<std::size_t>(g.advance);
     cell.pixels.assign(pitch * static_cast<std::size_t>(height), paper);
-    if (!inked) return cell;
-    const std::vector<std::uint32_t>& image = onPaper(ch, ink, paper);
-    for (int y = 0; y < g.rows; ++y) {
-      const std::uint32_t* src = image.data() + static_cast<std::size_t>(y) * g.width;
-      std::copy(src, src + g.width, cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left);
+    for (int y = 0; y < (inked ? g.rows : 0); ++y) {
+      const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
+      std::uint32_t* out = cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left;
+      for (int x = 0; x < g.width; ++x) {
+        if (coverage[x]) out[x] = blendCoverage(paper, ink, coverage[x]);
+      }
     }
     return cell;
   }

@@ -409,6 +409,7 @@ TEST_F(TextEngineTest, TextOnPaperLeavesWhatAFillAndTheBlendsLeave) {
       {"cell wider than the text", logFont("MS Sans Serif", -13), "12", 2, 3, {{0, 0, 60, 24}}, 5},
       {"cell narrower than the text", logFont("MS Sans Serif", -13), "12", 2, 3, {{0, 0, 60, 24}}, -3},
       {"larger size", logFont("MS Sans Serif", -20), "360", 0, 0, {{0, 0, 60, 24}}},
+      {"too large for whole cells", logFont("MS Sans Serif", -72), "8", -9, -30, {{0, 0, 60, 24}}},
       {"digits", logFont("MS Sans Serif", -13), "225", 4, 3, {{0, 0, 60, 24}}},
       {"clip cuts the glyphs", logFont("MS Sans Serif", -13), "Dialora", 4, 3, {{10, 5, 31, 14}}},
       {"two clip rectangles", logFont("MS Sans Serif", -13), "W&gM%", 2, 2, {{0, 0, 20, 24}, {26, 8, 60, 12}}},
