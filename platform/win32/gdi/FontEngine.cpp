@@ -243,7 +243,8 @@ class ScaledFace {
   // The whole cell of `ch` as it shows in `ink` on plain `paper`: its
   // advance wide, `height` rows down from `ascent` above the baseline, the
   // glyph blended in and paper around it. Not `fits` when the glyph's image
-  // reaches out of that cell (over a neighbour's or beyond the rows).
+  // reaches out of that cell (over a neighbour's or beyond the rows) or the
+  // cell is larger than kMaxCellPixels.
   struct Cell {
     bool made = false;
     bool fits = false;
