@@ -241,29 +241,99 @@ long long lineLeft(const RECT& rect, UINT format, long long maxWidth, long long 
   return rect.left;
 }
 
+// DrawTextA's answer for lines `height` pixels high in all from `top`.
+int result(const RECT& rect, UINT format, bool singleLine, long long top, long long height) {
+  // Aligned text reports the offset from the rectangle's top to its bottom.
+  if (!(format & DT_CALCRECT) && singleLine && (format & (DT_VCENTER | DT_BOTTOM))) {
+    return clampToInt(top + height - rect.top);
+  }
+  return clampToInt(height);
+}
+
 // The measured rectangle and DrawTextA's answer of `laidOut` lines.
 TextLayout finishLayout(TextLayout layout, const RECT& rect, UINT format, bool singleLine, long long top,
                         long long widest, int laidOut) {
   const long long height = static_cast<long long>(laidOut) * layout.lineHeight;
   layout.bounds = RECT{rect.left, rect.top, clampToInt(rect.left + widest), clampToInt(rect.top + height)};
-  if (!(format & DT_CALCRECT) && singleLine && (format & (DT_VCENTER | DT_BOTTOM))) {
-    // Aligned text reports the offset from the rectangle's top to its bottom.
-    layout.result = clampToInt(top + height - rect.top);
-  } else {
-    layout.result = clampToInt(height);
-  }
+  layout.result = result(rect, format, singleLine, top, height);
   return layout;
 }
 
-}  // namespace
-
-TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
-  int tabChars = 8;
+// The flags that decide the layout: DT_TABSTOP's count taken out of its
+// bits into `tabChars`.
+UINT layoutFlags(UINT format, int& tabChars) {
+  tabChars = 8;
   if (format & DT_TABSTOP) {
     int count = static_cast<int>((format >> 8) & 0xFF);
     if (count > 0) tabChars = count;
     format &= ~kTabStopBits;
   }
+  return format;
+}
+
+int lineHeightOf(UINT format, const TextMeasure& measure) {
+  return std::max(0, measure.height) + ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
+}
+
+}  // namespace
+
+bool isPlainText(std::string_view text, UINT format) {
+  int tabChars = 0;
+  format = layoutFlags(format, tabChars);
+  const bool prefixes = (format & DT_NOPREFIX) == 0;
+  return !text.empty() && !(format & DT_END_ELLIPSIS) && std::none_of(text.begin(), text.end(), [prefixes](char c) {
+    return isBreak(c) || c == '\t' || c == ' ' || (prefixes && c == '&');
+  });
+}
+
+PlainLayout layoutPlainText(const RECT& rect, UINT format, int width, const TextMeasure& measure) {
+  int tabChars = 0;
+  format = layoutFlags(format, tabChars);
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  const bool wordBreak = (format & DT_WORDBREAK) != 0 && !singleLine;
+  const int lineHeight = lineHeightOf(format, measure);
+  const long long maxWidth = std::max(0LL, static_cast<long long>(rect.right) - rect.left);
+  const long long plainWidth = std::max(width, 0);
+  PlainLayout out;
+  if (wordBreak && plainWidth > maxWidth) return out;
+  out.fits = true;
+  const long long top = firstLineTop(rect, format, singleLine, lineHeight);
+  const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
+  out.drawn = !(dropPartial && top + lineHeight > rect.bottom);
+  out.left = clampToInt(lineLeft(rect, format, maxWidth, plainWidth));
+  out.width = clampToInt(plainWidth);
+  out.top = clampToInt(top);
+  const int laidOut = out.drawn ? 1 : 0;
+  const long long height = static_cast<long long>(laidOut) * lineHeight;
+  out.bounds =
+      RECT{rect.left, rect.top, clampToInt(rect.left + (out.drawn ? plainWidth : 0)), clampToInt(rect.top + height)};
+  out.result = result(rect, format, singleLine, top, height);
+  return out;
+}
+
+TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure,
+                          bool shortcuts) {
+  if (shortcuts && isPlainText(text, format)) {
+    const PlainLayout plain = layoutPlainText(rect, format, measure.width ? measure.width(text) : 0, measure);
+    if (plain.fits) {
+      int tabChars = 0;
+      TextLayout layout;
+      layout.lineHeight = lineHeightOf(layoutFlags(format, tabChars), measure);
+      if (plain.drawn) {
+        TextLine line;
+        line.top = plain.top;
+        line.left = plain.left;
+        line.width = plain.width;
+        line.runs.push_back({plain.left, std::string(text)});
+        layout.lines.push_back(std::move(line));
+      }
+      layout.bounds = plain.bounds;
+      layout.result = plain.result;
+      return layout;
+    }
+  }
+  int tabChars = 8;
+  format = layoutFlags(format, tabChars);
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const bool wordBreak = (format & DT_WORDBREAK) != 0 && !singleLine;
   const bool ellipsis = (format & DT_END_ELLIPSIS) != 0;
@@ -271,35 +341,13 @@ TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, 
   const bool underlines = prefixes && (format & DT_HIDEPREFIX) == 0;
 
   TextLayout layout;
-  layout.lineHeight =
-      std::max(0, measure.height) + ((format & DT_EXTERNALLEADING) ? std::max(0, measure.externalLeading) : 0);
+  layout.lineHeight = lineHeightOf(format, measure);
   const long long maxWidth = std::max(0LL, static_cast<long long>(rect.right) - rect.left);
 
   long long widest = 0;
   const long long top = firstLineTop(rect, format, singleLine, layout.lineHeight);
   const bool dropPartial = (format & DT_EDITCONTROL) && !singleLine && !(format & DT_CALCRECT);
   int laidOut = 0;
-
-  // A text without breaks, tabs, spaces or prefixes that fits (a control's
-  // number) is one line of one run, as the general way below lays it out.
-  const bool plain = !text.empty() && !ellipsis && std::none_of(text.begin(), text.end(), [prefixes](char c) {
-    return isBreak(c) || c == '\t' || c == ' ' || (prefixes && c == '&');
-  });
-  const long long plainWidth = plain && measure.width ? std::max(measure.width(text), 0) : 0;
-  if (plain && (!wordBreak || plainWidth <= maxWidth)) {
-    if (!(dropPartial && top + layout.lineHeight > rect.bottom)) {
-      const long long left = lineLeft(rect, format, maxWidth, plainWidth);
-      TextLine line;
-      line.top = clampToInt(top);
-      line.left = clampToInt(left);
-      line.width = clampToInt(plainWidth);
-      line.runs.push_back({clampToInt(left), std::string(text)});
-      layout.lines.push_back(std::move(line));
-      widest = plainWidth;
-      laidOut = 1;
-    }
-    return finishLayout(std::move(layout), rect, format, singleLine, top, widest, laidOut);
-  }
 
   Shown shown = resolvePrefixes(text, prefixes);
   Layouter layouter(shown, measure, (format & DT_EXPANDTABS) != 0, tabChars);

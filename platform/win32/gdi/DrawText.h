@@ -50,6 +50,28 @@ struct TextLayout {
 // Lays out `text` (1252 bytes) in `rect` by the DT_ flags of `format`.
 // Coordinates are those of `rect`. With DT_CALCRECT the lines are still
 // laid out (the caller draws nothing); `bounds` then holds the measured rect.
-TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure);
+// Without `shortcuts` every text takes the general way, which the plain
+// text's shortcut below must match.
+TextLayout layoutDrawText(std::string_view text, const RECT& rect, UINT format, const TextMeasure& measure,
+                          bool shortcuts = true);
+
+// A text that lays out as one run on one line: no line break, tab, space
+// or (with prefixes) '&', and no ellipsis; a control's number is one.
+bool isPlainText(std::string_view text, UINT format);
+
+// Where layoutDrawText puts a plain text `width` pixels wide, without
+// building the layout. `fits` is false when DT_WORDBREAK would wrap it
+// (only the general way lays that out); `drawn` false when the line is
+// dropped (DT_EDITCONTROL and too low). `left` and `top` are the run's.
+struct PlainLayout {
+  bool fits = false;
+  bool drawn = false;
+  int left = 0;
+  int top = 0;
+  int width = 0;  // the line's advance width
+  RECT bounds{};
+  int result = 0;
+};
+PlainLayout layoutPlainText(const RECT& rect, UINT format, int width, const TextMeasure& measure);
 
 }  // namespace dlr::gdi

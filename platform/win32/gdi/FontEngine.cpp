@@ -37,6 +37,9 @@ constexpr int kMaxEmPixels = 1024;
 // Realised fonts kept before the caches start over.
 constexpr std::size_t kMaxFonts = 64;
 constexpr int kDefaultEmAt96 = 13;
+// Whole cells are kept for text of a control's size; larger text is drawn
+// glyph by glyph.
+constexpr std::size_t kMaxCellPixels = 64 * 64;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
 struct Glyph {
@@ -103,6 +106,20 @@ void paintCoverage(Surface& surface, const RECT& area, int originX, int originY,
         row[x] = blendCoverage(row[x], pixel, a);
       }
     }
+  }
+}
+
+// Copies `n` pixels of a character's cell. A cell is a few pixels wide:
+// two fixed-size moves, the second overlapping the first, beat a call.
+void copyCellRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+  if (n >= 4 && n <= 8) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 4, src + n - 4, 16);
+  } else if (n > 8 && n <= 16) {
+    std::memcpy(dst, src, 32);
+    std::memcpy(dst + n - 8, src + n - 8, 32);
+  } else {
+    std::memcpy(dst, src, n * sizeof(std::uint32_t));
   }
 }
 
@@ -223,6 +240,55 @@ class ScaledFace {
     return image;
   }
 
+  // The whole cell of `ch` as it shows in `ink` on plain `paper`: its
+  // advance wide, `height` rows down from `ascent` above the baseline, the
+  // glyph blended in and paper around it. Not `fits` when the glyph's image
+  // reaches out of that cell (over a neighbour's or beyond the rows) or the
+  // cell is larger than kMaxCellPixels.
+  struct Cell {
+    bool made = false;
+    bool fits = false;
+    int advance = 0;
+    std::vector<std::uint32_t> pixels;  // advance x height, row by row
+  };
+
+  // The images and cells blended for one pair of colours.
+  struct PaperImages {
+    std::uint32_t ink = 0;
+    std::uint32_t paper = 0;
+    std::array<std::vector<std::uint32_t>, 256> images;
+    // The cells are those of one ascent and height (fonts may share a face).
+    int ascent = 0;
+    int height = 0;
+    std::array<Cell, 256> cells;
+  };
+
+  // The cells of one text are all asked for at once: the colours and the
+  // rows are looked up once for them.
+  class Cells {
+   public:
+    const Cell& operator[](unsigned char ch) {
+      Cell& cell = set_.cells[ch];
+      return cell.made ? cell : face_.makeCell(ch, set_);
+    }
+
+   private:
+    friend class ScaledFace;
+    Cells(ScaledFace& face, PaperImages& set) : face_(face), set_(set) {}
+    ScaledFace& face_;
+    PaperImages& set_;
+  };
+
+  Cells cellsOnPaper(std::uint32_t ink, std::uint32_t paper, int ascent, int height) {
+    PaperImages& set = paperImages(ink, paper);
+    if (set.ascent != ascent || set.height != height) {
+      set.ascent = ascent;
+      set.height = height;
+      for (Cell& cell : set.cells) cell = Cell{};
+    }
+    return Cells(*this, set);
+  }
+
   int advance(unsigned char ch) {
     if (glyphs_[ch]) return glyphs_[ch]->advance;
     if (advances_[ch] < 0) advances_[ch] = measure(ch);
@@ -298,12 +364,6 @@ class ScaledFace {
     return g;
   }
 
-  struct PaperImages {
-    std::uint32_t ink = 0;
-    std::uint32_t paper = 0;
-    std::array<std::vector<std::uint32_t>, 256> images;
-  };
-
   PaperImages& paperImages(std::uint32_t ink, std::uint32_t paper) {
     for (const std::unique_ptr<PaperImages>& set : paperSets_) {
       if (set && set->ink == ink && set->paper == paper) return *set;
@@ -314,7 +374,35 @@ class ScaledFace {
     set->ink = ink;
     set->paper = paper;
     for (std::vector<std::uint32_t>& image : set->images) image.clear();
+    for (Cell& cell : set->cells) cell = Cell{};
     return *set;
+  }
+
+  const Cell& makeCell(unsigned char ch, PaperImages& set) {
+    Cell& cell = set.cells[ch];
+    cell.made = true;
+    const std::uint32_t ink = set.ink, paper = set.paper;
+    const int ascent = set.ascent, height = set.height;
+    const Glyph& g = glyph(ch);
+    const int top = ascent - g.top;  // the glyph's first row in the cell
+    const bool inked = g.width > 0 && g.rows > 0;
+    if (g.advance < 0 || height < 0 ||
+        (inked && (g.left < 0 || g.left + g.width > g.advance || top < 0 || top + g.rows > height))) {
+      return cell;
+    }
+    const auto pitch = static_cast<std::size_t>(g.advance);
+    if (pitch * static_cast<std::size_t>(height) > kMaxCellPixels) return cell;
+    cell.fits = true;
+    cell.advance = g.advance;
+    cell.pixels.assign(pitch * static_cast<std::size_t>(height), paper);
+    for (int y = 0; y < (inked ? g.rows : 0); ++y) {
+      const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
+      std::uint32_t* out = cell.pixels.data() + static_cast<std::size_t>(top + y) * pitch + g.left;
+      for (int x = 0; x < g.width; ++x) {
+        if (coverage[x]) out[x] = blendCoverage(paper, ink, coverage[x]);
+      }
+    }
+    return cell;
   }
 
   FT_Face face_;
@@ -412,6 +500,7 @@ bool Font::drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int 
       static_cast<long long>(top) + metrics_.height > INT_MAX / 2) {
     return false;
   }
+  if (drawCells(surface, clip, x, top, width, text, ink, paper)) return true;
   std::array<Placed, kMaxPlaced> placed;
   std::size_t count = 0;
   const long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(top) + metrics_.height;
@@ -457,6 +546,55 @@ bool Font::drawOnPaper(Surface& surface, std::span<const RECT> clip, int x, int 
     surface.markDirty(area);
   }
   drawRules(surface, clip, x, pen, baseline, ink, false);
+  return true;
+}
+
+bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int top, int width, std::string_view text,
+                     std::uint32_t ink, std::uint32_t paper) {
+  constexpr std::size_t kMaxCells = 32;  // as many as drawOnPaper takes
+  std::array<const ScaledFace::Cell*, kMaxCells> cells;
+  ScaledFace::Cells onPaper = scaled_->cellsOnPaper(ink, paper, metrics_.ascent, metrics_.height);
+  long long pen = x;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cells[i] = &onPaper[static_cast<unsigned char>(text[i])];
+    if (!cells[i]->fits) return false;
+    pen += cells[i]->advance;
+  }
+  if (pen != static_cast<long long>(x) + width) return false;
+  const RECT cell{x, top, static_cast<LONG>(pen), static_cast<LONG>(static_cast<long long>(top) + metrics_.height)};
+  const RECT bounds{0, 0, surface.width(), surface.height()};
+  // The columns of one character's cell inside the clipped area.
+  struct Part {
+    const std::uint32_t* pixels;  // the cell's first row, at the part's first column
+    std::size_t pitch;
+    LONG left;
+    std::size_t count;
+  };
+  std::array<Part, kMaxCells> parts;
+  for (const RECT& c : clip) {
+    const RECT area = intersect(intersect(cell, c), bounds);
+    if (isEmpty(area)) continue;
+    std::size_t count = 0;
+    LONG from = x;
+    for (std::size_t i = 0; i < text.size() && from < area.right; ++i) {
+      const LONG to = from + cells[i]->advance;
+      const LONG l = std::max(from, area.left), r = std::min(to, area.right);
+      if (l < r) {
+        parts[count++] = Part{cells[i]->pixels.data() + (l - from), static_cast<std::size_t>(cells[i]->advance), l,
+                              static_cast<std::size_t>(r - l)};
+      }
+      from = to;
+    }
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* row = surface.row(y);
+      const auto cellRow = static_cast<std::size_t>(y - top);
+      for (std::size_t i = 0; i < count; ++i) {
+        copyCellRow(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].count);
+      }
+    }
+    surface.markDirty(area);
+  }
+  drawRules(surface, clip, x, pen, top + metrics_.ascent, ink, false);
   return true;
 }
 

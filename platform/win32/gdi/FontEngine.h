@@ -84,6 +84,11 @@ class Font {
   friend class FontEngine;
   Font(ScaledFace& scaled, const FontMetrics& metrics) : scaled_(&scaled), metrics_(metrics) {}
 
+  // drawOnPaper's way when every glyph keeps inside its own cell (advance
+  // by height) and the advances add up to `width`: whole cells copied side
+  // by side. False, changing nothing, otherwise.
+  bool drawCells(Surface& surface, std::span<const RECT> clip, int x, int top, int width, std::string_view text,
+                 std::uint32_t ink, std::uint32_t paper);
   void drawLine(Surface& surface, std::span<const RECT> clip, int left, int right, long long top, int rows,
                 std::uint32_t pixel, bool monochrome);
   // The underline and strike-out the font asks for, from `x` to `pen`.

@@ -96,6 +96,13 @@ BOOL dlr::gdi::drawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
       {BDR_RAISEDINNER, BDR_SUNKENINNER, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
        soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_BTNFACE, COLOR_WINDOW},
   };
+  // Every line lands on one canvas through one origin: the surface's copy
+  // of `r` shrinks along with it.
+  raster::Canvas& canvas = p.canvas();
+  RECT d = p.toDevice(r);
+  auto line = [&canvas](const RECT& band, std::uint32_t pixel) {
+    if (!rects::empty(band)) raster::fillRect(canvas, band, pixel, R2_COPYPEN);
+  };
   for (const Layer& layer : layers) {
     bool raised = edge & layer.raised;
     bool sunken = edge & layer.sunken;
@@ -110,16 +117,16 @@ BOOL dlr::gdi::drawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
     if (rects::empty(r)) break;
     std::uint32_t tl = sysPixel(p, topLeft), br = sysPixel(p, bottomRight);
     // Top-left lines first; the bottom-right ones own the two far corners.
-    if (grfFlags & BF_TOP) fillLogical(p, RECT{r.left, r.top, r.right, r.top + 1}, tl);
-    if (grfFlags & BF_LEFT) fillLogical(p, RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
-    if (grfFlags & BF_BOTTOM) fillLogical(p, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
-    if (grfFlags & BF_RIGHT) fillLogical(p, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
-    if (grfFlags & BF_LEFT) ++r.left;
-    if (grfFlags & BF_TOP) ++r.top;
-    if (grfFlags & BF_RIGHT) --r.right;
-    if (grfFlags & BF_BOTTOM) --r.bottom;
+    if (grfFlags & BF_TOP) line(RECT{d.left, d.top, d.right, d.top + 1}, tl);
+    if (grfFlags & BF_LEFT) line(RECT{d.left, d.top, d.left + 1, d.bottom}, tl);
+    if (grfFlags & BF_BOTTOM) line(RECT{d.left, d.bottom - 1, d.right, d.bottom}, br);
+    if (grfFlags & BF_RIGHT) line(RECT{d.right - 1, d.top, d.right, d.bottom}, br);
+    if (grfFlags & BF_LEFT) ++r.left, ++d.left;
+    if (grfFlags & BF_TOP) ++r.top, ++d.top;
+    if (grfFlags & BF_RIGHT) --r.right, --d.right;
+    if (grfFlags & BF_BOTTOM) --r.bottom, --d.bottom;
   }
-  if (grfFlags & BF_MIDDLE) fillLogical(p, r, sysPixel(p, (grfFlags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (grfFlags & BF_MIDDLE) line(d, sysPixel(p, (grfFlags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
   if (grfFlags & BF_ADJUST) *qrc = r;
   return TRUE;
 }

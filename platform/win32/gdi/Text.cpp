@@ -1,8 +1,11 @@
 // Fonts and text of the graphics interface: font creation, text output,
 // measurement, metrics and DrawTextA, over the font engine.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,10 +43,10 @@ int dpiOf(HDC hdc) {
 Font* fontOf(HDC hdc, const DeviceContext& dc) {
   GdiState* gdi = currentGdi();
   if (!gdi) return nullptr;
-  const LOGFONTA* lf = fontDescription(dc.font);
+  if (const LOGFONTA* lf = fontDescription(dc.font)) return gdi->fonts().realize(*lf, dpiOf(hdc));
   LOGFONTA fallback{};
   std::strcpy(fallback.lfFaceName, "System");
-  return gdi->fonts().realize(lf ? *lf : fallback, dpiOf(hdc));
+  return gdi->fonts().realize(fallback, dpiOf(hdc));
 }
 
 // Text of an (pointer, count) argument pair; false when they cannot be read.
@@ -72,17 +75,50 @@ void fill(Surface& surface, std::span<const RECT> clip, const RECT& r, std::uint
   raster::fillRect(surface, clip, r, pixel, R2_COPYPEN);
 }
 
+// An effective clip, cut to a rectangle when one is given. A window's clip
+// is a few rectangles: those stay on the stack.
+class ClipCut {
+ public:
+  ClipCut(std::span<const RECT> clip, const RECT* to) {
+    if (!to) {
+      rects_ = clip;
+      return;
+    }
+    RECT* out = small_.data();
+    if (clip.size() > small_.size()) {
+      large_.resize(clip.size());
+      out = large_.data();
+    }
+    std::size_t kept = 0;
+    for (const RECT& c : clip) {
+      const RECT part = rects::intersect(c, *to);
+      if (!rects::empty(part)) out[kept++] = part;
+    }
+    rects_ = std::span<const RECT>(out, kept);
+  }
+  ClipCut(const ClipCut&) = delete;
+  ClipCut& operator=(const ClipCut&) = delete;
+
+  std::span<const RECT> rects() const { return rects_; }
+
+ private:
+  std::array<RECT, 8> small_{};
+  std::vector<RECT> large_;
+  std::span<const RECT> rects_;
+};
+
 // One line of text with its cell's top-left corner at surface (left, top):
 // the cell in the background colour first when the DC is opaque.
+// `knownWidth`, when the caller has it, is advanceSum(font, text, dx).
 void drawCell(DeviceContext& dc, Font& font, std::span<const RECT> clip, long long left, long long top,
-              std::string_view text, const INT* dx) {
+              std::string_view text, const INT* dx, std::optional<long long> knownWidth = std::nullopt) {
   Surface* surface = dc.target.surface.get();
   if (!surface || clip.empty()) return;
   // Far outside the surface nothing can show; this also keeps sums in range.
   constexpr long long kFar = 1LL << 30;
   if (left < -kFar || left > kFar || top < -kFar || top > kFar) return;
   const FontMetrics& m = font.metrics();
-  long long width = advanceSum(font, text, dx);
+  const long long width = knownWidth ? *knownWidth : advanceSum(font, text, dx);
   if (dc.bkMode == OPAQUE && !dx && !dc.monochrome && width <= kFar &&
       font.drawOnPaper(*surface, clip, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), text,
                        devicePixel(dc, dc.textColor), devicePixel(dc, dc.bkColor) & 0x00ffffffu)) {
@@ -131,13 +167,12 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_
   }
 
   if (dc->target.surface) {
-    std::vector<RECT> clip = cachedClip(*dc);
-    if (rect && (options & ETO_OPAQUE)) {
-      fill(*dc->target.surface, clip, toSurface(*dc, *rect), devicePixel(*dc, dc->bkColor));
-    }
-    if (rect && (options & ETO_CLIPPED)) rects::clipTo(clip, toSurface(*dc, *rect));
+    const std::vector<RECT>& all = cachedClip(*dc);
+    const RECT given = rect ? toSurface(*dc, *rect) : RECT{};
+    if (rect && (options & ETO_OPAQUE)) fill(*dc->target.surface, all, given, devicePixel(*dc, dc->bkColor));
+    const ClipCut clip(all, rect && (options & ETO_CLIPPED) ? &given : nullptr);
     const POINT o = deviceOrigin(*dc);
-    drawCell(*dc, *font, clip, left + o.x, top + o.y, text, dx);
+    drawCell(*dc, *font, clip.rects(), left + o.x, top + o.y, text, dx, width);
   }
 
   if (updateCp) {
@@ -271,10 +306,32 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
 
   const FontMetrics& m = font->metrics();
   dlr::gdi::TextMeasure measure;
-  measure.width = [font](std::string_view run) { return font->textWidth(run); };
   measure.height = m.height;
   measure.externalLeading = m.externalLeading;
   measure.aveCharWidth = m.aveCharWidth;
+  const POINT o = dlr::gdi::deviceOrigin(*dc);
+  const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
+
+  // One run on one line (a control's number): placed without a layout.
+  if (dlr::gdi::isPlainText(text, format)) {
+    const int width = font->textWidth(text);
+    const dlr::gdi::PlainLayout plain = dlr::gdi::layoutPlainText(*lprc, format, width, measure);
+    if (plain.fits) {
+      if (format & DT_CALCRECT) {
+        lprc->right = plain.bounds.right;
+        lprc->bottom = plain.bounds.bottom;
+        return plain.result;
+      }
+      if (!dc->target.surface || !plain.drawn || prefixOnly) return plain.result;
+      const RECT target = dlr::gdi::toSurface(*dc, *lprc);
+      const dlr::gdi::ClipCut clip(dlr::gdi::cachedClip(*dc), (format & DT_NOCLIP) ? nullptr : &target);
+      dlr::gdi::drawCell(*dc, *font, clip.rects(), static_cast<long long>(plain.left) + o.x,
+                         static_cast<long long>(plain.top) + o.y, text, nullptr, width);
+      return plain.result;
+    }
+  }
+
+  measure.width = [font](std::string_view run) { return font->textWidth(run); };
   const dlr::gdi::TextLayout layout = dlr::gdi::layoutDrawText(text, *lprc, format, measure);
 
   if (format & DT_CALCRECT) {
@@ -284,21 +341,19 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
   }
   if (!dc->target.surface) return layout.result;
 
-  std::vector<RECT> clip = dlr::gdi::cachedClip(*dc);
-  if (!(format & DT_NOCLIP)) dlr::gdi::rects::clipTo(clip, dlr::gdi::toSurface(*dc, *lprc));
-  const POINT o = dlr::gdi::deviceOrigin(*dc);
-  const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
+  const RECT target = dlr::gdi::toSurface(*dc, *lprc);
+  const dlr::gdi::ClipCut clip(dlr::gdi::cachedClip(*dc), (format & DT_NOCLIP) ? nullptr : &target);
   const std::uint32_t ink = dlr::gdi::devicePixel(*dc, dc->textColor);
   for (const dlr::gdi::TextLine& line : layout.lines) {
     const long long top = static_cast<long long>(line.top) + o.y;
     if (!prefixOnly) {
       for (const dlr::gdi::TextRun& run : line.runs) {
-        dlr::gdi::drawCell(*dc, *font, clip, static_cast<long long>(run.x) + o.x, top, run.text, nullptr);
+        dlr::gdi::drawCell(*dc, *font, clip.rects(), static_cast<long long>(run.x) + o.x, top, run.text, nullptr);
       }
     }
     for (const dlr::gdi::UnderlineSpan& u : line.underlines) {
       if (top < -(1LL << 30) || top > (1LL << 30)) continue;
-      font->drawUnderline(*dc->target.surface, clip, dlr::gdi::clampToInt(static_cast<long long>(u.left) + o.x),
+      font->drawUnderline(*dc->target.surface, clip.rects(), dlr::gdi::clampToInt(static_cast<long long>(u.left) + o.x),
                           dlr::gdi::clampToInt(static_cast<long long>(u.right) + o.x), static_cast<int>(top + m.ascent),
                           ink, dc->monochrome);
     }

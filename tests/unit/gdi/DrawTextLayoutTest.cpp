@@ -2,6 +2,8 @@
 // pixels wide, a line is 10 pixels high, the average width is 5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,91 @@ TEST(DrawTextLayoutTest, OddInputHasDefinedResults) {
   // A NUL is a character like any other.
   EXPECT_EQ(lines(layoutDrawText(std::string("a\0b", 3), RECT{0, 0, 99, 9}, DT_SINGLELINE, fixed())),
             (Lines{std::string("a\0b@0,0", 7)}));
+}
+
+TEST(DrawTextLayoutTest, PlainTextShortcutMatchesTheGeneralLayout) {
+  // Every plain text, rectangle and format laid out both ways: the same
+  // run at the same place, the same measured rectangle and answer. The
+  // measurer is proportional, so centring rounds.
+  TextMeasure measure = fixed();
+  measure.width = [](std::string_view s) {
+    int w = 0;
+    for (char c : s) w += 3 + static_cast<unsigned char>(c) % 5;
+    return w;
+  };
+  const char* texts[] = {"0", "45", "123", "359\xB0", "Dialora", "W&gM%", "a&&b", "x_y-z", "\xFF\x80", "&"};
+  const RECT rects[] = {{0, 0, 100, 20},  {5, 7, 30, 15},
+                        {10, 10, 10, 10}, {40, 30, 0, 0},
+                        {-8, -3, 9, 4},   {0, 0, 7, 100},
+                        {3, 0, 200, 11},  {INT32_MAX - 5, 0, INT32_MAX, 50},
+                        {0, 0, 19, 12},   {INT32_MIN, 0, INT32_MAX, 10}};
+  const UINT formats[] = {0,
+                          DT_CENTER,
+                          DT_RIGHT,
+                          DT_WORDBREAK,
+                          DT_CENTER | DT_WORDBREAK,
+                          DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS,
+                          DT_SINGLELINE,
+                          DT_SINGLELINE | DT_VCENTER | DT_CENTER,
+                          DT_SINGLELINE | DT_BOTTOM | DT_RIGHT,
+                          DT_VCENTER | DT_BOTTOM,
+                          DT_CALCRECT,
+                          DT_CALCRECT | DT_WORDBREAK,
+                          DT_CALCRECT | DT_SINGLELINE | DT_VCENTER,
+                          DT_EDITCONTROL,
+                          DT_EDITCONTROL | DT_WORDBREAK | DT_CENTER,
+                          DT_EXTERNALLEADING,
+                          DT_EXTERNALLEADING | DT_SINGLELINE | DT_BOTTOM,
+                          DT_NOPREFIX,
+                          DT_NOPREFIX | DT_WORDBREAK,
+                          DT_HIDEPREFIX,
+                          DT_TABSTOP | (4 << 8) | DT_WORDBREAK,
+                          DT_END_ELLIPSIS,
+                          DT_NOCLIP | DT_LEFT};
+  int shortcuts = 0, general = 0;
+  for (const char* text : texts) {
+    for (const RECT& r : rects) {
+      for (UINT format : formats) {
+        SCOPED_TRACE(std::string(text) + " format " + std::to_string(format) + " rect " + std::to_string(r.left) + "," +
+                     std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+        const TextLayout slow = layoutDrawText(text, r, format, measure, false);
+        const TextLayout fast = layoutDrawText(text, r, format, measure);
+        EXPECT_EQ(lines(fast), lines(slow));
+        EXPECT_EQ(fast.lineHeight, slow.lineHeight);
+        EXPECT_EQ(fast.result, slow.result);
+        EXPECT_EQ(fast.bounds.right, slow.bounds.right);
+        EXPECT_EQ(fast.bounds.bottom, slow.bounds.bottom);
+        for (std::size_t i = 0; i < std::min(fast.lines.size(), slow.lines.size()); ++i) {
+          EXPECT_EQ(fast.lines[i].width, slow.lines[i].width);
+          EXPECT_EQ(fast.lines[i].left, slow.lines[i].left);
+          EXPECT_EQ(fast.lines[i].underlines.size(), slow.lines[i].underlines.size());
+        }
+        if (!isPlainText(text, format)) {
+          ++general;
+          continue;
+        }
+        const PlainLayout plain = layoutPlainText(r, format, measure.width(text), measure);
+        if (!plain.fits) {
+          ++general;
+          continue;
+        }
+        ++shortcuts;
+        ASSERT_EQ(slow.lines.size(), plain.drawn ? 1u : 0u);
+        EXPECT_EQ(plain.result, slow.result);
+        EXPECT_EQ(plain.bounds.right, slow.bounds.right);
+        EXPECT_EQ(plain.bounds.bottom, slow.bounds.bottom);
+        if (!plain.drawn) continue;
+        ASSERT_EQ(slow.lines[0].runs.size(), 1u);
+        EXPECT_EQ(slow.lines[0].runs[0].text, text);
+        EXPECT_EQ(plain.left, slow.lines[0].runs[0].x);
+        EXPECT_EQ(plain.top, slow.lines[0].top);
+        EXPECT_EQ(plain.width, slow.lines[0].width);
+      }
+    }
+  }
+  // Both ways are taken: wrapping, prefixes and ellipses go the general way.
+  EXPECT_GT(shortcuts, 1000);
+  EXPECT_GT(general, 500);
 }
 
 }  // namespace

@@ -133,6 +133,93 @@ TEST_F(FramesTest, EdgesUseTheClassicColours) {
   EXPECT_FALSE(DrawEdge(dc, nullptr, EDGE_RAISED, BF_RECT));
 }
 
+TEST_F(FramesTest, EdgesLeaveWhatFillsOfTheirLinesLeave) {
+  // Every edge, side and rectangle through origins and clips, against the
+  // same lines drawn one FillRect each in logical coordinates: the same
+  // pixels and the same dirty rectangles.
+  const INT index = COLOR_3DLIGHT;
+  const COLORREF light = RGB(0xdf, 0xdf, 0xdf);
+  ASSERT_TRUE(SetSysColors(1, &index, &light));
+  const UINT edges[] = {EDGE_RAISED, EDGE_SUNKEN, EDGE_ETCHED, EDGE_BUMP, BDR_SUNKENOUTER, BDR_RAISEDINNER, 0};
+  const UINT flags[] = {BF_RECT,    BF_RECT | BF_MIDDLE,           BF_RECT | BF_SOFT,
+                        BF_TOPLEFT, BF_BOTTOMRIGHT | BF_MIDDLE,    BF_LEFT | BF_RIGHT,
+                        BF_TOP,     BF_RECT | BF_FLAT | BF_MIDDLE, BF_RECT | BF_MONO,
+                        BF_MIDDLE};
+  const RECT rects[] = {{2, 3, 20, 14}, {0, 0, 1, 1}, {4, 4, 6, 6}, {5, 5, 8, 7}, {-3, -2, 30, 4}, {9, 9, 3, 3}};
+  struct View {
+    POINT origin;
+    std::vector<RECT> clip;
+  };
+  const View views[] = {{{0, 0}, {}}, {{5, 2}, {}}, {{-4, 3}, {{0, 0, 9, 24}, {12, 4, 26, 10}}}};
+  // The lines of each layer, as the general path draws them.
+  auto reference = [](HDC dc, RECT r, UINT edge, UINT grf) {
+    const bool soft = grf & BF_SOFT;
+    struct Layer {
+      UINT raised, sunken;
+      int colours[4];  // raised top-left, raised bottom-right, sunken top-left, sunken bottom-right
+      int flat, mono;
+    };
+    const Layer layers[] = {{BDR_RAISEDOUTER,
+                             BDR_SUNKENOUTER,
+                             {soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW,
+                              soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+                             COLOR_BTNSHADOW,
+                             COLOR_WINDOWFRAME},
+                            {BDR_RAISEDINNER,
+                             BDR_SUNKENINNER,
+                             {soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+                              soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT},
+                             COLOR_BTNFACE,
+                             COLOR_WINDOW}};
+    auto fill = [dc](RECT band, int colour) { FillRect(dc, &band, GetSysColorBrush(colour)); };
+    for (const Layer& l : layers) {
+      const bool raised = edge & l.raised;
+      if (!raised && !(edge & l.sunken)) continue;
+      if (IsRectEmpty(&r)) break;
+      int tl = l.colours[raised ? 0 : 2], br = l.colours[raised ? 1 : 3];
+      if (grf & BF_MONO)
+        tl = br = l.mono;
+      else if (grf & BF_FLAT)
+        tl = br = l.flat;
+      if (grf & BF_TOP) fill(RECT{r.left, r.top, r.right, r.top + 1}, tl);
+      if (grf & BF_LEFT) fill(RECT{r.left, r.top, r.left + 1, r.bottom}, tl);
+      if (grf & BF_BOTTOM) fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+      if (grf & BF_RIGHT) fill(RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+      if (grf & BF_LEFT) ++r.left;
+      if (grf & BF_TOP) ++r.top;
+      if (grf & BF_RIGHT) --r.right;
+      if (grf & BF_BOTTOM) --r.bottom;
+    }
+    if (grf & BF_MIDDLE) fill(r, (grf & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE);
+  };
+  int drawn = 0;
+  for (const View& v : views) {
+    for (const RECT& rect : rects) {
+      for (UINT edge : edges) {
+        for (UINT grf : flags) {
+          SCOPED_TRACE("edge " + std::to_string(edge) + " flags " + std::to_string(grf) + " at " +
+                       std::to_string(rect.left) + "," + std::to_string(rect.top) + " origin " +
+                       std::to_string(v.origin.x));
+          HDC fast = windowDC(26, 24, 0x123456, v.origin, v.clip);
+          RECT r = rect;
+          ASSERT_TRUE(DrawEdge(fast, &r, edge, grf | BF_ADJUST));
+          const std::vector<std::uint32_t> got = pixels();
+          const std::vector<RECT> gotDirty = surface().dirty();
+          releaseWindowDC(fast);
+          HDC slow = windowDC(26, 24, 0x123456, v.origin, v.clip);
+          reference(slow, rect, edge, grf);
+          EXPECT_EQ(got, pixels());
+          ASSERT_EQ(gotDirty.size(), surface().dirty().size());
+          for (std::size_t i = 0; i < gotDirty.size(); ++i) EXPECT_TRUE(EqualRect(&gotDirty[i], &surface().dirty()[i]));
+          releaseWindowDC(slow);
+          drawn += got != std::vector<std::uint32_t>(got.size(), 0x123456) ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(drawn, 500);
+}
+
 class FrameControlTest : public GdiTest {
  protected:
   std::set<std::pair<int, int>> ofColour(std::uint32_t c) {

@@ -399,8 +399,17 @@ TEST_F(TextEngineTest, TextOnPaperLeavesWhatAFillAndTheBlendsLeave) {
     const char* text;
     int x, top;
     std::vector<RECT> clip;
+    int widthChange = 0;  // a cell wider or narrower than the text's advances
   };
   const Case cases[] = {
+      {"every digit", logFont("MS Sans Serif", -13), "0123456789", 1, 2, {{0, 0, 60, 24}}},
+      {"clip cuts inside cells", logFont("MS Sans Serif", -13), "4711", 3, 1, {{7, 0, 9, 24}, {12, 3, 30, 9}}},
+      {"off the right and the bottom", logFont("MS Sans Serif", -16), "98765", 31, 12, {{0, 0, 60, 24}}},
+      {"high bytes", logFont("MS Sans Serif", -13), "\xB0\xE9\xFC\x80", 2, 3, {{0, 0, 60, 24}}},
+      {"cell wider than the text", logFont("MS Sans Serif", -13), "12", 2, 3, {{0, 0, 60, 24}}, 5},
+      {"cell narrower than the text", logFont("MS Sans Serif", -13), "12", 2, 3, {{0, 0, 60, 24}}, -3},
+      {"larger size", logFont("MS Sans Serif", -20), "360", 0, 0, {{0, 0, 60, 24}}},
+      {"too large for whole cells", logFont("MS Sans Serif", -72), "8", -9, -30, {{0, 0, 60, 24}}},
       {"digits", logFont("MS Sans Serif", -13), "225", 4, 3, {{0, 0, 60, 24}}},
       {"clip cuts the glyphs", logFont("MS Sans Serif", -13), "Dialora", 4, 3, {{10, 5, 31, 14}}},
       {"two clip rectangles", logFont("MS Sans Serif", -13), "W&gM%", 2, 2, {{0, 0, 20, 24}, {26, 8, 60, 12}}},
@@ -423,7 +432,7 @@ TEST_F(TextEngineTest, TextOnPaperLeavesWhatAFillAndTheBlendsLeave) {
     for (const auto& pair : pairs) {
       SCOPED_TRACE(std::string(c.name) + " ink " + std::to_string(pair[0]));
       Font& f = font(c.lf);
-      const int width = f.textWidth(c.text), height = f.metrics().height;
+      const int width = f.textWidth(c.text) + c.widthChange, height = f.metrics().height;
       Surface fast = striped(), slow = striped();
       const bool drawn = f.drawOnPaper(fast, c.clip, c.x, c.top, width, c.text, pair[0], pair[1]);
       if (!drawn) {
