@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -89,6 +90,92 @@ void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop, 
     p[3] = op(p[3]);
   }
   for (; p < end; ++p) *p = op(*p);
+}
+
+// Whether `c` holds every pixel of the box with corners `a` and `b`
+// (both included).
+bool holds(const RECT& c, POINT a, POINT b) {
+  return std::min(a.x, b.x) >= c.left && std::max(a.x, b.x) < c.right && std::min(a.y, b.y) >= c.top &&
+         std::max(a.y, b.y) < c.bottom;
+}
+
+// The pixels of LineWalk(from, to, false) when all of them lie on the
+// surface: one pointer steps along the major axis and, when the remainder
+// runs out, across. The remainder starts at n and falls by 2|d|; for a
+// minor coordinate that falls it is mirrored (2n - 1 - r), which keeps an
+// exact tie on the smaller coordinate. Returns the last pixel drawn.
+POINT walkHeldSegment(Surface& s, POINT from, POINT to, const PenOp& op) {
+  const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? dy : dx;
+  const std::ptrdiff_t stride = s.width();
+  const std::ptrdiff_t majorDelta = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
+  const std::ptrdiff_t minorUnit = xMajor ? stride : 1;
+  const std::ptrdiff_t minorDelta = d < 0 ? -minorUnit : minorUnit;
+  const std::int64_t fall = 2 * std::llabs(d), twoN = 2 * n;
+  std::int64_t rem = d < 0 ? n - 1 : n;
+  std::uint32_t* px = s.row(from.y) + from.x;
+  LONG turns = 0;
+  for (std::int64_t left = n;;) {
+    *px = op(*px);
+    if (--left == 0) break;
+    px += majorDelta;
+    rem -= fall;
+    if (rem < 0) {
+      rem += twoN;
+      px += minorDelta;
+      ++turns;
+    }
+  }
+  const LONG majorLast = static_cast<LONG>(n - 1), minorLast = d < 0 ? -turns : turns;
+  const LONG lastX = xMajor ? (dx > 0 ? majorLast : -majorLast) : minorLast;
+  const LONG lastY = xMajor ? minorLast : (dy > 0 ? majorLast : -majorLast);
+  return POINT{from.x + lastX, from.y + lastY};
+}
+
+// fillAndPlotRows for rows that one clip rectangle holds whole: each row
+// filled and plotted without a test per pixel. Filled rows reach from
+// their lowest to their highest bit, so what is filled and what is plotted
+// have the same bounds, marked once. False (nothing drawn) when no one
+// rectangle holds the rows.
+bool drawHeldRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows, const PenOp* fill,
+                  const PenOp* pen) {
+  std::uint64_t all = 0;
+  std::size_t first = rows.size(), last = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r] == 0) continue;
+    all |= rows[r];
+    first = std::min(first, r);
+    last = r;
+  }
+  if (all == 0) return true;
+  const std::int64_t x0 = std::int64_t{left} + std::countr_zero(all),
+                     x1 = std::int64_t{left} + 64 - std::countl_zero(all);
+  const std::int64_t y0 = std::int64_t{top} + static_cast<std::int64_t>(first);
+  const std::int64_t y1 = std::int64_t{top} + static_cast<std::int64_t>(last) + 1;
+  const bool held = std::any_of(canvas.clip.begin(), canvas.clip.end(), [&](const RECT& c) {
+    return x0 >= c.left && x1 <= c.right && y0 >= c.top && y1 <= c.bottom;
+  });
+  if (!held) return false;
+  Surface& s = *canvas.surface;
+  for (std::size_t r = first; r <= last; ++r) {
+    const std::uint64_t bits = rows[r];
+    if (bits == 0) continue;
+    // Offsets from the row's start, so that no pointer goes before it.
+    std::uint32_t* const row = s.row(top + static_cast<LONG>(r));
+    if (fill) {
+      const LONG end = left + 64 - std::countl_zero(bits);
+      for (LONG x = left + std::countr_zero(bits); x < end; ++x) row[x] = (*fill)(row[x]);
+    }
+    if (pen) {
+      for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+        const LONG x = left + std::countr_zero(b);
+        row[x] = (*pen)(row[x]);
+      }
+    }
+  }
+  s.markDirty(RECT{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1), static_cast<LONG>(y1)});
+  return true;
 }
 
 }  // namespace
@@ -216,10 +303,19 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
 }
 
 void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
-  if (!canvas.surface || canvas.clip.empty()) return;
+  if (!canvas.surface || canvas.clip.empty() || (from.x == to.x && from.y == to.y)) return;
   Surface& s = *canvas.surface;
-  const RECT bounds = rects::bounds(canvas.clip);
   const PenOp op = penOp(rop, pixel);
+  // Every pixel lies in the box of the two ends; when one clip rectangle
+  // holds that box, no pixel needs a test of its own.
+  for (const RECT& c : canvas.clip) {
+    if (!holds(c, from, to)) continue;
+    const POINT last = walkHeldSegment(s, from, to, op);
+    s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
+                     std::max(from.y, last.y) + 1});
+    return;
+  }
+  const RECT bounds = rects::bounds(canvas.clip);
   const shapes::LineWalk start(from, to, false, &bounds);
   // A copy whose address is never taken, so that its state can live in
   // registers while pixels are written.
@@ -291,6 +387,7 @@ void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::u
   if (!canvas.surface || (!fill && !pen)) return;
   Surface& s = *canvas.surface;
   const PenOp fillOp = penOp(rop, fill ? *fill : 0), penOpOf = penOp(rop, pen ? *pen : 0);
+  if (drawHeldRows(canvas, left, top, rows, fill ? &fillOp : nullptr, pen ? &penOpOf : nullptr)) return;
   Touched filled, plotted;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r] == 0) continue;
