@@ -239,8 +239,16 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
 }
 
 PenOp penOp(int op, std::uint32_t pen) {
-  const std::uint32_t flip = rop2(op, 0, pen);
-  return PenOp{flip ^ rop2(op, kMask, pen), flip};
+  // Bit 2P + D of (op - 1) is the result for pen bit P and destination bit
+  // D; an unknown operation is R2_NOP. Every call draws with one of these,
+  // so it is read off the table rather than worked out by rop2 twice.
+  const unsigned table = static_cast<unsigned>(op >= R2_BLACK && op <= R2_WHITE ? op - 1 : R2_NOP - 1);
+  auto over = [table, pen](unsigned d) {
+    const std::uint32_t penClear = 0u - ((table >> d) & 1u), penSet = 0u - ((table >> (2 + d)) & 1u);
+    return ((~pen & penClear) | (pen & penSet)) & kMask;
+  };
+  const std::uint32_t flip = over(0);
+  return PenOp{flip ^ over(1), flip};
 }
 
 std::uint32_t rop3(DWORD rop, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
