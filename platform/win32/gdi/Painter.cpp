@@ -10,27 +10,8 @@ namespace dlr::gdi {
 Painter::Painter(HDC hdc) {
   gdi_ = currentGdi();
   dc_ = gdi_ ? gdi_->dc(hdc) : nullptr;
-}
-
-namespace {
-
-// Surface coordinates are kept well inside the 32-bit range, so that shape
-// arithmetic never overflows; nothing that far out is ever visible.
-constexpr std::int64_t kFar = std::int64_t{1} << 30;
-
-LONG clampedSum(std::int64_t a, std::int64_t b) { return static_cast<LONG>(std::clamp(a + b, -kFar, kFar)); }
-
-}  // namespace
-
-POINT Painter::toDevice(int x, int y) const {
-  DLR_ASSERT(dc_ != nullptr);  // drawing calls return before this unless ok()
-  POINT o = deviceOrigin(*dc_);
-  return POINT{clampedSum(x, o.x), clampedSum(y, o.y)};
-}
-
-RECT Painter::toDevice(const RECT& r) const {
-  POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
-  return RECT{a.x, a.y, b.x, b.y};
+  // Nothing a drawing call does moves the origin.
+  if (dc_) origin_ = deviceOrigin(*dc_);
 }
 
 RECT Painter::normalized(const RECT& r) {
