@@ -34,6 +34,7 @@ void releaseState(GdiState& gdi, const DcAttributes& s) {
 // Points a memory DC at the pixels of its bitmap.
 void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
   dc.bitmap = bitmap;
+  dc.clipChanged();
   const GdiObject* o = gdi.object(bitmap, ObjectKind::Bitmap);
   // The default bitmap, a checked one, or one a saved state keeps alive.
   DLR_ASSERT(o != nullptr);
@@ -110,17 +111,15 @@ const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
   DeviceContext::ClipCache& c = dc.clipCache;
   const Surface* s = dc.target.surface.get();
   const int width = s ? s->width() : 0, height = s ? s->height() : 0;
-  if (c.valid && c.surface == s && c.width == width && c.height == height && c.narrowed == dc.clipNarrowed &&
-      sameRects(c.target, dc.target.clip) && (!dc.clipNarrowed || sameRects(c.clip, dc.clip))) {
+  if (c.valid && c.surface == s && c.width == width && c.height == height) {
+    // A change that did not call clipChanged shows here in checked builds.
+    DLR_ASSERT(sameRects(c.result, effectiveClip(dc)));
     return c.result;
   }
   c.result = effectiveClip(dc);
   c.surface = s;
   c.width = width;
   c.height = height;
-  c.narrowed = dc.clipNarrowed;
-  c.target = dc.target.clip;
-  c.clip = dc.clip;
   c.valid = true;
   return c.result;
 }
@@ -210,6 +209,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
   // The saved state's references pass to the current state.
   dlr::gdi::releaseState(*gdi, dlr::gdi::attributes(*dc));
   static_cast<dlr::gdi::DcAttributes&>(*dc) = std::move(s);
+  dc->clipChanged();
   // A memory DC draws into the bitmap it had then.
   if (dc->memory) dlr::gdi::attachBitmap(*gdi, *dc, dc->bitmap);
   return TRUE;

@@ -46,26 +46,28 @@ struct DeviceContext : DcAttributes {
   bool monochrome = false;
   std::vector<DcAttributes> saved;  // SaveDC stack, oldest first
 
-  // The last effective clip and what it was worked out from: a drag draws
-  // many times through one DC whose clip stays as it was.
+  // The last effective clip and the surface size it was worked out for: a
+  // drag draws many times through one DC whose clip stays as it was.
   struct ClipCache {
     bool valid = false;
     const Surface* surface = nullptr;
     int width = 0;
     int height = 0;
-    bool narrowed = false;
-    std::vector<RECT> target;
-    std::vector<RECT> clip;
     std::vector<RECT> result;
   };
   mutable ClipCache clipCache;
+
+  // Every change of `clip`, `clipNarrowed` or the target's clip or surface
+  // calls this, so that a kept clip is never stale. A surface that changes
+  // size under the DC needs no call.
+  void clipChanged() { clipCache.valid = false; }
 };
 
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
-// effectiveClip's answer, kept in the DC until the clip or its surface
-// changes; valid until the DC's clip is next changed.
+// effectiveClip's answer, kept in the DC until its clip changes
+// (clipChanged) or its surface changes size; valid until then.
 const std::vector<RECT>& cachedClip(const DeviceContext& dc);
 // The effective clip of a DC in surface coordinates: disjoint rectangles,
 // all inside the surface.
