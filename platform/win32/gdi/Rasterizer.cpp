@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "dlr/gdi/RectList.h"
 
@@ -33,46 +32,56 @@ struct Touched {
   }
 };
 
-constexpr std::ptrdiff_t kBlock = 16;
+// Four copies of a pixel, kept in a register: a store of it writes four
+// pixels, and nothing has to be read back for the next one.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
 
-// Sets p[0, n) from `block` (kBlock copies of one pixel), a block at a time;
-// the last store ends at p + n and may overlap the one before, which is
-// cheaper than finishing pixel by pixel.
-void fillSpan(std::uint32_t* p, std::ptrdiff_t n, const std::uint32_t* block) {
-  if (n >= kBlock) {
-    std::uint32_t* const last = p + n - kBlock;
-    for (; p < last; p += kBlock) std::memcpy(p, block, kBlock * 4);
-    std::memcpy(last, block, kBlock * 4);
+Quad quadOf(std::uint32_t pixel) { return Quad{pixel, pixel, pixel, pixel}; }
+
+void store(std::uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
+
+// Sets p[0, n) to the pixel of `q`, sixteen pixels a step; the last stores
+// end at p + n and may overlap the ones before, which is cheaper than
+// finishing pixel by pixel.
+void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
+  if (n >= 16) {
+    std::uint32_t* const last = p + n - 16;
+    for (; p < last; p += 16) {
+      store(p, q);
+      store(p + 4, q);
+      store(p + 8, q);
+      store(p + 12, q);
+    }
+    store(last, q);
+    store(last + 4, q);
+    store(last + 8, q);
+    store(last + 12, q);
   } else if (n >= 8) {
-    std::memcpy(p, block, 32);
-    std::memcpy(p + n - 8, block, 32);
+    store(p, q);
+    store(p + 4, q);
+    store(p + n - 8, q);
+    store(p + n - 4, q);
   } else if (n >= 4) {
-    std::memcpy(p, block, 16);
-    std::memcpy(p + n - 4, block, 16);
+    store(p, q);
+    store(p + n - 4, q);
   } else {
-    for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = block[0];
+    for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = q[0];
   }
 }
 
 // Sets row[x0, x1) to `pixel`: fills of whole controls are most of what a
 // window's repaint writes.
-void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
-  std::uint32_t block[kBlock];
-  std::fill(std::begin(block), std::end(block), pixel);
-  fillSpan(row + x0, x1 - x0, block);
-}
+void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
-// `rows` rows of `width` pixels from `first`, `stride` apart; the block of
-// pixels is made once for all of them, and a one-pixel column (an edge's
-// side) is stored straight down.
+// `rows` rows of `width` pixels from `first`, `stride` apart; a one-pixel
+// column (an edge's side) is stored straight down.
 void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
   if (width == 1) {
     for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
     return;
   }
-  std::uint32_t block[kBlock];
-  std::fill(std::begin(block), std::end(block), pixel);
-  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, block);
+  const Quad q = quadOf(pixel);
+  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, q);
 }
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
