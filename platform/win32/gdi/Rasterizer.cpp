@@ -1,6 +1,7 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -247,17 +248,35 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
   return r & kMask;
 }
 
+namespace {
+
+// For each operation, the result's bits over a destination of 0 and of all
+// ones, where the pen's bit is 0 and where it flips that: bit 2P + D of
+// (op - 1) is the result for pen bit P and destination bit D.
+struct PenTable {
+  std::uint32_t zero, zeroFlip, ones, onesFlip;
+};
+
+constexpr PenTable penTable(unsigned t) {
+  auto all = [](unsigned bit) { return bit ? kMask : 0u; };
+  return PenTable{all(t & 1u), all(t & 1u) ^ all((t >> 2) & 1u), all((t >> 1) & 1u),
+                  all((t >> 1) & 1u) ^ all((t >> 3) & 1u)};
+}
+
+constexpr std::array<PenTable, 16> kPenTables = [] {
+  std::array<PenTable, 16> out{};
+  for (unsigned t = 0; t < 16; ++t) out[t] = penTable(t);
+  return out;
+}();
+
+}  // namespace
+
 PenOp penOp(int op, std::uint32_t pen) {
-  // Bit 2P + D of (op - 1) is the result for pen bit P and destination bit
-  // D; an unknown operation is R2_NOP. Every call draws with one of these,
-  // so it is read off the table rather than worked out by rop2 twice.
-  const unsigned table = static_cast<unsigned>(op >= R2_BLACK && op <= R2_WHITE ? op - 1 : R2_NOP - 1);
-  auto over = [table, pen](unsigned d) {
-    const std::uint32_t penClear = 0u - ((table >> d) & 1u), penSet = 0u - ((table >> (2 + d)) & 1u);
-    return ((~pen & penClear) | (pen & penSet)) & kMask;
-  };
-  const std::uint32_t flip = over(0);
-  return PenOp{flip ^ over(1), flip};
+  // Every call draws with one of these: read off the table, not worked out
+  // by rop2 twice. An unknown operation is R2_NOP.
+  const PenTable& t = kPenTables[static_cast<unsigned>(op >= R2_BLACK && op <= R2_WHITE ? op - 1 : R2_NOP - 1)];
+  const std::uint32_t flip = t.zero ^ (pen & t.zeroFlip), ones = t.ones ^ (pen & t.onesFlip);
+  return PenOp{flip ^ ones, flip};
 }
 
 std::uint32_t rop3(DWORD rop, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
