@@ -136,23 +136,6 @@ std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap) {
   return o ? o->pixels : nullptr;
 }
 
-POINT deviceOrigin(const DeviceContext& dc) {
-  // Kept inside +-2^30 so that adding a logical coordinate cannot overflow.
-  auto sum = [](std::int64_t a, std::int64_t b) {
-    constexpr std::int64_t kFar = std::int64_t{1} << 30;
-    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
-  };
-  return POINT{sum(dc.target.origin.x, dc.viewportOrg.x), sum(dc.target.origin.y, dc.viewportOrg.y)};
-}
-
-std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c) {
-  c &= 0x00ffffffu;
-  if (!dc.monochrome) return pixelFromColor(c);
-  // The nearer of black and white.
-  unsigned sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
-  return sum > 382 ? 0x00ffffffu : 0u;
-}
-
 }  // namespace dlr::gdi
 
 using dlr::gdi::currentGdi;

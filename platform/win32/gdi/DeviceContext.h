@@ -2,6 +2,7 @@
 // window system (which creates window DCs with a target and a clip).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,10 +80,24 @@ std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap);
 // Creates a font object holding `lf` (CreateFontIndirectA calls this);
 // null when the system is not running.
 HFONT createFontObject(const LOGFONTA& lf);
-// Surface position of logical (0, 0): the target origin plus the viewport origin.
-POINT deviceOrigin(const DeviceContext& dc);
+// Surface position of logical (0, 0): the target origin plus the viewport
+// origin, kept inside +-2^30 so that adding a logical coordinate cannot
+// overflow. Inline, as the next one: every drawing call asks.
+inline POINT deviceOrigin(const DeviceContext& dc) {
+  auto sum = [](std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
+  };
+  return POINT{sum(dc.target.origin.x, dc.viewportOrg.x), sum(dc.target.origin.y, dc.viewportOrg.y)};
+}
 // The pixel value that drawing colour `c` takes on this DC's surface
 // (black or white on a monochrome bitmap).
-std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c);
+inline std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c) {
+  c &= 0x00ffffffu;
+  if (!dc.monochrome) return pixelFromColor(c);
+  // The nearer of black and white.
+  const unsigned sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+  return sum > 382 ? 0x00ffffffu : 0u;
+}
 
 }  // namespace dlr::gdi

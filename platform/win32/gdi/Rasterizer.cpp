@@ -338,19 +338,12 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
   touched.flush(s);
 }
 
-void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
-  if (!canvas.surface || canvas.clip.empty() || (from.x == to.x && from.y == to.y)) return;
+namespace {
+
+// plotLine for a segment that the clip may cut: each pixel tested, or on a
+// single rectangle the run inside it found.
+void plotClippedLine(Canvas& canvas, POINT from, POINT to, const PenOp& op) {
   Surface& s = *canvas.surface;
-  const PenOp op = penOp(rop, pixel);
-  // Every pixel lies in the box of the two ends; when one clip rectangle
-  // holds that box, no pixel needs a test of its own.
-  for (const RECT& c : canvas.clip) {
-    if (!holds(c, from, to)) continue;
-    const POINT last = walkHeldSegment(s, from, to, op);
-    s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
-                     std::max(from.y, last.y) + 1});
-    return;
-  }
   const RECT bounds = rects::bounds(canvas.clip);
   const shapes::LineWalk start(from, to, false, &bounds);
   // A copy whose address is never taken, so that its state can live in
@@ -416,6 +409,24 @@ void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop
     s.markDirty(RECT{std::min(firstHit.x, lastHit.x), std::min(firstHit.y, lastHit.y),
                      std::max(firstHit.x, lastHit.x) + 1, std::max(firstHit.y, lastHit.y) + 1});
   }
+}
+
+}  // namespace
+
+void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
+  if (!canvas.surface || canvas.clip.empty() || (from.x == to.x && from.y == to.y)) return;
+  const PenOp op = penOp(rop, pixel);
+  // Every pixel lies in the box of the two ends; when one clip rectangle
+  // holds that box, no pixel needs a test of its own.
+  for (const RECT& c : canvas.clip) {
+    if (!holds(c, from, to)) continue;
+    Surface& s = *canvas.surface;
+    const POINT last = walkHeldSegment(s, from, to, op);
+    s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
+                     std::max(from.y, last.y) + 1});
+    return;
+  }
+  plotClippedLine(canvas, from, to, op);
 }
 
 void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
