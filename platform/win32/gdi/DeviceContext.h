@@ -54,6 +54,7 @@ struct DeviceContext : DcAttributes {
     const Surface* surface = nullptr;
     int width = 0;
     int height = 0;
+    bool targetAsIs = false;  // the target's clip is the answer; `result` is unused
     std::vector<RECT> result;
   };
   mutable ClipCache clipCache;
