@@ -497,8 +497,9 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
   const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : clip) {
-    RECT part = rects::intersect(c, r);
-    if (rects::empty(part)) continue;
+    const RECT part{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+                    std::min(c.bottom, r.bottom)};
+    if (part.left >= part.right || part.top >= part.bottom) continue;
     // Rows follow each other `stride` pixels apart from the part's first.
     std::uint32_t* const first = s.row(part.top);
     const std::size_t stride = static_cast<std::size_t>(s.width());
