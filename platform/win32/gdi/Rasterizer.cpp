@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi::raster {
@@ -109,12 +110,29 @@ bool holds(const RECT& c, POINT a, POINT b) {
          std::max(a.y, b.y) < c.bottom;
 }
 
+// The last pixel of LineWalk(from, to, false), from and to apart: at step
+// i the minor coordinate is from's less floor((n - 2 i d) / 2n). False for
+// a segment too long to work that out in 64 bits.
+bool lastPixel(POINT from, POINT to, POINT& last) {
+  const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? dy : dx;
+  if (n > (std::int64_t{1} << 30)) return false;
+  const std::int64_t num = n - 2 * (n - 1) * d, twoN = 2 * n;
+  const std::int64_t q = num / twoN - (num % twoN < 0 ? 1 : 0);
+  const std::int64_t major = (xMajor ? dx : dy) > 0 ? n - 1 : 1 - n;
+  last = xMajor ? POINT{static_cast<LONG>(from.x + major), static_cast<LONG>(from.y - q)}
+                : POINT{static_cast<LONG>(from.x - q), static_cast<LONG>(from.y + major)};
+  return true;
+}
+
 // The pixels of LineWalk(from, to, false) when all of them lie on the
 // surface: one pointer steps along the major axis and, when the remainder
 // runs out, across. The remainder starts at n and falls by 2|d|; for a
 // minor coordinate that falls it is mirrored (2n - 1 - r), which keeps an
-// exact tie on the smaller coordinate. Returns the last pixel drawn.
-POINT walkHeldSegment(Surface& s, POINT from, POINT to, const PenOp& op) {
+// exact tie on the smaller coordinate. The walk ends on `last`
+// (lastPixel's), which the caller checked lies in the clip.
+void walkHeldSegment(Surface& s, POINT from, POINT to, POINT last, const PenOp& op) {
   const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? dy : dx;
@@ -125,7 +143,6 @@ POINT walkHeldSegment(Surface& s, POINT from, POINT to, const PenOp& op) {
   const std::int64_t fall = 2 * std::llabs(d), twoN = 2 * n;
   std::int64_t rem = d < 0 ? n - 1 : n;
   std::uint32_t* px = s.row(from.y) + from.x;
-  LONG turns = 0;
   for (std::int64_t left = n;;) {
     *px = op(*px);
     if (--left == 0) break;
@@ -134,13 +151,9 @@ POINT walkHeldSegment(Surface& s, POINT from, POINT to, const PenOp& op) {
     if (rem < 0) {
       rem += twoN;
       px += minorDelta;
-      ++turns;
     }
   }
-  const LONG majorLast = static_cast<LONG>(n - 1), minorLast = d < 0 ? -turns : turns;
-  const LONG lastX = xMajor ? (dx > 0 ? majorLast : -majorLast) : minorLast;
-  const LONG lastY = xMajor ? minorLast : (dy > 0 ? majorLast : -majorLast);
-  return POINT{from.x + lastX, from.y + lastY};
+  DLR_ASSERT(px == s.row(last.y) + last.x);
 }
 
 // fillAndPlotRows for rows that one clip rectangle holds whole: each row
@@ -416,15 +429,19 @@ void plotClippedLine(Canvas& canvas, POINT from, POINT to, const PenOp& op) {
 void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
   if (!canvas.surface || canvas.clip.empty() || (from.x == to.x && from.y == to.y)) return;
   const PenOp op = penOp(rop, pixel);
-  // Every pixel lies in the box of the two ends; when one clip rectangle
-  // holds that box, no pixel needs a test of its own.
-  for (const RECT& c : canvas.clip) {
-    if (!holds(c, from, to)) continue;
-    Surface& s = *canvas.surface;
-    const POINT last = walkHeldSegment(s, from, to, op);
-    s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
-                     std::max(from.y, last.y) + 1});
-    return;
+  // Both coordinates are monotonic along a line, so every pixel lies in the
+  // box of the first and the last; when one clip rectangle holds that box,
+  // no pixel needs a test of its own.
+  POINT last{};
+  if (lastPixel(from, to, last)) {
+    for (const RECT& c : canvas.clip) {
+      if (!holds(c, from, last)) continue;
+      Surface& s = *canvas.surface;
+      walkHeldSegment(s, from, to, last, op);
+      s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
+                       std::max(from.y, last.y) + 1});
+      return;
+    }
   }
   plotClippedLine(canvas, from, to, op);
 }

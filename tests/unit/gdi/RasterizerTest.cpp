@@ -207,8 +207,8 @@ TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
   // per pixel; the same clip cut in two takes the clipped walk, and the
   // pixel list is the reference for both. Every operation, every slope
   // (axis-aligned, diagonal and exact ties among them), ends on the
-  // rectangle's edges, and ends just beyond it so that the rectangle cuts
-  // the segment.
+  // rectangle's edges, an end just past its edge (that end is not drawn),
+  // and ends further beyond it so that the rectangle cuts the segment.
   Cases cases{23};
   auto next = [&cases](int lo, int hi) { return cases.next(lo, hi); };
   int held = 0;
@@ -225,12 +225,18 @@ TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
     if (k % 6 == 3) to = POINT{from.x + (to.y - from.y), to.y};                        // diagonal
     if (k % 9 == 4) to = POINT{from.x + 2 * (to.y - from.y), to.y};                    // an exact tie at every odd step
     if (k % 8 == 5) to = POINT{next(r.left - 3, r.right + 2), r.bottom + next(0, 2)};  // cut by the rectangle
+    if (k % 10 == 7) to = next(0, 1) ? POINT{r.right, to.y} : POINT{to.x, r.bottom};   // past the rectangle, not drawn
     if (k % 11 == 6) std::swap(from, to);
     const int op = k % (R2_WHITE + 2);  // the sixteen and an unknown one
     const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff)) | (k % 3 == 0 ? 0xff000000u : 0);
     const RECT whole[] = {r};
     const std::vector<RECT> cut = splitInTwo(r, cases);
-    if (std::max(from.x, to.x) < r.right && std::max(from.y, to.y) < r.bottom) ++held;
+    const std::vector<POINT> pixels = shapes::line(from, to, false);
+    if (!pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](const POINT& p) {
+          return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+        })) {
+      ++held;
+    }
     Surface fast = patterned(40, 30), clipped = patterned(40, 30), listed = patterned(40, 30);
     Canvas a = makeCanvas(fast, whole), b = makeCanvas(clipped, cut), c = makeCanvas(listed, whole);
     plotLine(a, from, to, pen, op);
@@ -241,7 +247,7 @@ TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
     ASSERT_TRUE(sameSurface(clipped, listed))
         << from.x << "," << from.y << " -> " << to.x << "," << to.y << " op " << op << " cut clip";
   }
-  EXPECT_GT(held, 2000) << "most segments lie inside their rectangle";
+  EXPECT_GT(held, 1800) << "most segments lie inside their rectangle";
 }
 
 TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
