@@ -107,31 +107,26 @@ bool sameRects(std::span<const RECT> a, std::span<const RECT> b) {
 
 }  // namespace
 
-const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
+bool keptClipIsCurrent(const DeviceContext& dc) {
+  const DeviceContext::ClipCache& c = dc.clipCache;
+  return sameRects(c.targetAsIs ? dc.target.clip : c.result, effectiveClip(dc));
+}
+
+const std::vector<RECT>& refreshClip(const DeviceContext& dc) {
   DeviceContext::ClipCache& c = dc.clipCache;
   const Surface* s = dc.target.surface.get();
-  const int width = s ? s->width() : 0, height = s ? s->height() : 0;
-  if (c.valid && c.surface == s && c.width == width && c.height == height) {
-    const std::vector<RECT>& kept = c.targetAsIs ? dc.target.clip : c.result;
-    // A change that did not call clipChanged shows here in checked builds.
-    DLR_ASSERT(sameRects(kept, effectiveClip(dc)));
-    return kept;
-  }
   c.surface = s;
-  c.width = width;
-  c.height = height;
+  c.width = s ? s->width() : 0;
+  c.height = s ? s->height() : 0;
   c.valid = true;
   // A window's DC is one rectangle inside its surface: that is its effective
   // clip as it stands, with nothing to work out or copy.
   const std::vector<RECT>& t = dc.target.clip;
   c.targetAsIs = s && !dc.clipNarrowed && t.size() == 1 && !rects::empty(t[0]) && t[0].left >= 0 && t[0].top >= 0 &&
-                 t[0].right <= width && t[0].bottom <= height;
-  if (c.targetAsIs) {
-    DLR_ASSERT(sameRects(t, effectiveClip(dc)));
-    return t;
-  }
-  c.result = effectiveClip(dc);
-  return c.result;
+                 t[0].right <= c.width && t[0].bottom <= c.height;
+  if (!c.targetAsIs) c.result = effectiveClip(dc);
+  DLR_ASSERT(keptClipIsCurrent(dc));
+  return c.targetAsIs ? t : c.result;
 }
 
 const LOGFONTA* fontDescription(HFONT font) {

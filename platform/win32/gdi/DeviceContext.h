@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <win32/gdi.h>
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/Surface.h"
 
@@ -68,9 +69,21 @@ struct DeviceContext : DcAttributes {
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
+// Works out and keeps the effective clip of `dc`; whether the kept one is
+// still its effective clip (for checked builds).
+const std::vector<RECT>& refreshClip(const DeviceContext& dc);
+bool keptClipIsCurrent(const DeviceContext& dc);
 // effectiveClip's answer, kept in the DC until its clip changes
-// (clipChanged) or its surface changes size; valid until then.
-const std::vector<RECT>& cachedClip(const DeviceContext& dc);
+// (clipChanged) or its surface changes size; valid until then. Inline:
+// every drawing call asks, and the answer is nearly always kept.
+inline const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
+  const DeviceContext::ClipCache& c = dc.clipCache;
+  const Surface* s = dc.target.surface.get();
+  if (!c.valid || c.surface != s || (s && (c.width != s->width() || c.height != s->height()))) return refreshClip(dc);
+  // A change that did not call clipChanged shows here in checked builds.
+  DLR_ASSERT(keptClipIsCurrent(dc));
+  return c.targetAsIs ? dc.target.clip : c.result;
+}
 // The effective clip of a DC in surface coordinates: disjoint rectangles,
 // all inside the surface.
 std::vector<RECT> effectiveClip(const DeviceContext& dc);
