@@ -263,9 +263,10 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
 
 namespace {
 
-// For each operation, the result's bits over a destination of 0 and of all
-// ones, where the pen's bit is 0 and where it flips that: bit 2P + D of
-// (op - 1) is the result for pen bit P and destination bit D.
+// For each operation (bit 2P + D of op - 1 is the result for pen bit P and
+// destination bit D): the result over a destination of zeros where the
+// pen's bits are 0, and which of its bits a pen bit of 1 flips; the same
+// over a destination of ones.
 struct PenTable {
   std::uint32_t zero, zeroFlip, ones, onesFlip;
 };
