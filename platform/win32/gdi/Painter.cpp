@@ -7,13 +7,6 @@
 
 namespace dlr::gdi {
 
-Painter::Painter(HDC hdc) {
-  gdi_ = currentGdi();
-  dc_ = gdi_ ? gdi_->dc(hdc) : nullptr;
-  // Nothing a drawing call does moves the origin.
-  if (dc_) origin_ = deviceOrigin(*dc_);
-}
-
 RECT Painter::normalized(const RECT& r) {
   return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
               std::max(r.top, r.bottom)};
@@ -35,16 +28,6 @@ raster::Canvas& Painter::canvas() {
 RECT Painter::reach(int margin) {
   RECT b = rects::bounds(canvas().clip);
   return RECT{b.left - margin, b.top - margin, b.right + margin, b.bottom + margin};
-}
-
-Painter::Pen Painter::pen() const {
-  Pen p;
-  const GdiObject* o = gdi_->object(dc_->pen, ObjectKind::Pen);
-  if (!o || o->pen.lopnStyle == PS_NULL) return p;
-  p.visible = true;
-  p.width = std::max<int>(1, o->pen.lopnWidth.x);
-  p.pixel = pixel(o->dcColor ? dc_->dcPenColor : o->pen.lopnColor);
-  return p;
 }
 
 Painter::Brush Painter::brush(HBRUSH h) const {

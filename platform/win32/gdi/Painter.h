@@ -27,7 +27,11 @@ class Painter {
     std::uint32_t pixel = 0;
   };
 
-  explicit Painter(HDC hdc);
+  // Inline, as the lookups below: every drawing call starts here.
+  explicit Painter(HDC hdc) : gdi_(currentGdi()), dc_(gdi_ ? gdi_->dc(hdc) : nullptr) {
+    // Nothing a drawing call does moves the origin.
+    if (dc_) origin_ = deviceOrigin(*dc_);
+  }
 
   bool ok() const { return dc_ != nullptr; }
   DeviceContext& dc() { return *dc_; }
@@ -48,7 +52,15 @@ class Painter {
   RECT reach(int margin);
 
   std::uint32_t pixel(COLORREF c) const { return devicePixel(*dc_, c); }
-  Pen pen() const;
+  Pen pen() const {
+    Pen p;
+    const GdiObject* o = gdi_->object(dc_->pen, ObjectKind::Pen);
+    if (!o || o->pen.lopnStyle == PS_NULL) return p;
+    p.visible = true;
+    p.width = std::max<int>(1, o->pen.lopnWidth.x);
+    p.pixel = pixel(o->dcColor ? dc_->dcPenColor : o->pen.lopnColor);
+    return p;
+  }
   Brush brush() const { return brush(dc_->brush); }
   // Any brush, also a system colour given as (HBRUSH)(COLOR_x + 1).
   Brush brush(HBRUSH h) const;
