@@ -142,6 +142,7 @@ int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) 
   DeviceContext* dc = lookupDC(hdc);
   if (!dc) return ERROR;
   RECT r = deviceRect(*dc, left, top, right, bottom);
+  dc->clipChanged();
   if (dc->clipNarrowed) {
     dc->clip = rects::intersect(dc->clip, r);
   } else {
@@ -156,6 +157,7 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = lookupDC(hdc);
   if (!dc) return ERROR;
   RECT r = deviceRect(*dc, left, top, right, bottom);
+  dc->clipChanged();
   if (!dc->clipNarrowed) {
     dc->clip = {RECT{-kFar, -kFar, kFar, kFar}};
     dc->clipNarrowed = true;

@@ -34,6 +34,7 @@ void releaseState(GdiState& gdi, const DcAttributes& s) {
 // Points a memory DC at the pixels of its bitmap.
 void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
   dc.bitmap = bitmap;
+  dc.clipChanged();
   const GdiObject* o = gdi.object(bitmap, ObjectKind::Bitmap);
   // The default bitmap, a checked one, or one a saved state keeps alive.
   DLR_ASSERT(o != nullptr);
@@ -106,23 +107,26 @@ bool sameRects(std::span<const RECT> a, std::span<const RECT> b) {
 
 }  // namespace
 
-const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
+bool keptClipIsCurrent(const DeviceContext& dc) {
+  const DeviceContext::ClipCache& c = dc.clipCache;
+  return sameRects(c.targetAsIs ? dc.target.clip : c.result, effectiveClip(dc));
+}
+
+const std::vector<RECT>& refreshClip(const DeviceContext& dc) {
   DeviceContext::ClipCache& c = dc.clipCache;
   const Surface* s = dc.target.surface.get();
-  const int width = s ? s->width() : 0, height = s ? s->height() : 0;
-  if (c.valid && c.surface == s && c.width == width && c.height == height && c.narrowed == dc.clipNarrowed &&
-      sameRects(c.target, dc.target.clip) && (!dc.clipNarrowed || sameRects(c.clip, dc.clip))) {
-    return c.result;
-  }
-  c.result = effectiveClip(dc);
   c.surface = s;
-  c.width = width;
-  c.height = height;
-  c.narrowed = dc.clipNarrowed;
-  c.target = dc.target.clip;
-  c.clip = dc.clip;
+  c.width = s ? s->width() : 0;
+  c.height = s ? s->height() : 0;
   c.valid = true;
-  return c.result;
+  // A window's DC is one rectangle inside its surface: that is its effective
+  // clip as it stands, with nothing to work out or copy.
+  const std::vector<RECT>& t = dc.target.clip;
+  c.targetAsIs = s && !dc.clipNarrowed && t.size() == 1 && !rects::empty(t[0]) && t[0].left >= 0 && t[0].top >= 0 &&
+                 t[0].right <= c.width && t[0].bottom <= c.height;
+  if (!c.targetAsIs) c.result = effectiveClip(dc);
+  DLR_ASSERT(keptClipIsCurrent(dc));
+  return c.targetAsIs ? t : c.result;
 }
 
 const LOGFONTA* fontDescription(HFONT font) {
@@ -135,23 +139,6 @@ std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap) {
   GdiState* gdi = currentGdi();
   const GdiObject* o = gdi ? gdi->object(bitmap, ObjectKind::Bitmap) : nullptr;
   return o ? o->pixels : nullptr;
-}
-
-POINT deviceOrigin(const DeviceContext& dc) {
-  // Kept inside +-2^30 so that adding a logical coordinate cannot overflow.
-  auto sum = [](std::int64_t a, std::int64_t b) {
-    constexpr std::int64_t kFar = std::int64_t{1} << 30;
-    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
-  };
-  return POINT{sum(dc.target.origin.x, dc.viewportOrg.x), sum(dc.target.origin.y, dc.viewportOrg.y)};
-}
-
-std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c) {
-  c &= 0x00ffffffu;
-  if (!dc.monochrome) return pixelFromColor(c);
-  // The nearer of black and white.
-  unsigned sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
-  return sum > 382 ? 0x00ffffffu : 0u;
 }
 
 }  // namespace dlr::gdi
@@ -210,6 +197,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
   // The saved state's references pass to the current state.
   dlr::gdi::releaseState(*gdi, dlr::gdi::attributes(*dc));
   static_cast<dlr::gdi::DcAttributes&>(*dc) = std::move(s);
+  dc->clipChanged();
   // A memory DC draws into the bitmap it had then.
   if (dc->memory) dlr::gdi::attachBitmap(*gdi, *dc, dc->bitmap);
   return TRUE;

@@ -2,11 +2,13 @@
 // window system (which creates window DCs with a target and a clip).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <win32/gdi.h>
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/Surface.h"
 
@@ -46,27 +48,42 @@ struct DeviceContext : DcAttributes {
   bool monochrome = false;
   std::vector<DcAttributes> saved;  // SaveDC stack, oldest first
 
-  // The last effective clip and what it was worked out from: a drag draws
-  // many times through one DC whose clip stays as it was.
+  // The last effective clip and the surface size it was worked out for: a
+  // drag draws many times through one DC whose clip stays as it was.
   struct ClipCache {
     bool valid = false;
     const Surface* surface = nullptr;
     int width = 0;
     int height = 0;
-    bool narrowed = false;
-    std::vector<RECT> target;
-    std::vector<RECT> clip;
+    bool targetAsIs = false;  // the target's clip is the answer; `result` is unused
     std::vector<RECT> result;
   };
   mutable ClipCache clipCache;
+
+  // Every change of `clip`, `clipNarrowed` or the target's clip or surface
+  // calls this, so that a kept clip is never stale. A surface that changes
+  // size under the DC needs no call.
+  void clipChanged() { clipCache.valid = false; }
 };
 
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).
 // The state of a live DC, or null.
 DeviceContext* lookupDC(HDC dc);
-// effectiveClip's answer, kept in the DC until the clip or its surface
-// changes; valid until the DC's clip is next changed.
-const std::vector<RECT>& cachedClip(const DeviceContext& dc);
+// Works out and keeps the effective clip of `dc`; whether the kept one is
+// still its effective clip (for checked builds).
+const std::vector<RECT>& refreshClip(const DeviceContext& dc);
+bool keptClipIsCurrent(const DeviceContext& dc);
+// effectiveClip's answer, kept in the DC until its clip changes
+// (clipChanged) or its surface changes size; valid until then. Inline:
+// every drawing call asks, and the answer is nearly always kept.
+inline const std::vector<RECT>& cachedClip(const DeviceContext& dc) {
+  const DeviceContext::ClipCache& c = dc.clipCache;
+  const Surface* s = dc.target.surface.get();
+  if (!c.valid || c.surface != s || (s && (c.width != s->width() || c.height != s->height()))) return refreshClip(dc);
+  // A change that did not call clipChanged shows here in checked builds.
+  DLR_ASSERT(keptClipIsCurrent(dc));
+  return c.targetAsIs ? dc.target.clip : c.result;
+}
 // The effective clip of a DC in surface coordinates: disjoint rectangles,
 // all inside the surface.
 std::vector<RECT> effectiveClip(const DeviceContext& dc);
@@ -77,10 +94,24 @@ std::shared_ptr<Surface> bitmapSurface(HBITMAP bitmap);
 // Creates a font object holding `lf` (CreateFontIndirectA calls this);
 // null when the system is not running.
 HFONT createFontObject(const LOGFONTA& lf);
-// Surface position of logical (0, 0): the target origin plus the viewport origin.
-POINT deviceOrigin(const DeviceContext& dc);
+// Surface position of logical (0, 0): the target origin plus the viewport
+// origin, kept inside +-2^30 so that adding a logical coordinate cannot
+// overflow. Inline, as the next one: every drawing call asks.
+inline POINT deviceOrigin(const DeviceContext& dc) {
+  auto sum = [](std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
+  };
+  return POINT{sum(dc.target.origin.x, dc.viewportOrg.x), sum(dc.target.origin.y, dc.viewportOrg.y)};
+}
 // The pixel value that drawing colour `c` takes on this DC's surface
 // (black or white on a monochrome bitmap).
-std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c);
+inline std::uint32_t devicePixel(const DeviceContext& dc, COLORREF c) {
+  c &= 0x00ffffffu;
+  if (!dc.monochrome) return pixelFromColor(c);
+  // The nearer of black and white.
+  const unsigned sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+  return sum > 382 ? 0x00ffffffu : 0u;
+}
 
 }  // namespace dlr::gdi

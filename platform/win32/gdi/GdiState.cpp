@@ -42,8 +42,6 @@ int scaled(int v, int dpi) {
 
 }  // namespace
 
-GdiState* currentGdi() { return currentState<GdiState>(Area::Gdi); }
-
 std::unique_ptr<AreaState> makeState(int dpi) { return std::make_unique<GdiState>(dpi); }
 
 std::string startProblem(int dpi) {
@@ -99,15 +97,6 @@ std::uintptr_t GdiState::addPermanent(GdiObject object) {
   ++permanent_;
   return objects_.add(std::make_unique<GdiObject>(std::move(object)));
 }
-
-GdiObject* GdiState::object(const void* handle) const { return objects_.get(reinterpret_cast<std::uintptr_t>(handle)); }
-
-GdiObject* GdiState::object(const void* handle, ObjectKind kind) const {
-  GdiObject* o = object(handle);
-  return o && o->kind == kind ? o : nullptr;
-}
-
-DeviceContext* GdiState::dc(const void* handle) const { return dcs_.get(reinterpret_cast<std::uintptr_t>(handle)); }
 
 HGDIOBJ GdiState::stockObject(int index) const {
   if (index < 0 || index >= kStockObjectCount) return nullptr;

@@ -29,10 +29,14 @@ class GdiState : public AreaState {
   // Resolved fonts and their glyph caches.
   FontEngine& fonts() { return fonts_; }
 
-  GdiObject* object(const void* handle) const;
+  // Inline: every drawing call looks up its DC and objects first.
+  GdiObject* object(const void* handle) const { return objects_.get(reinterpret_cast<std::uintptr_t>(handle)); }
   // The object if it is of `kind`, else null.
-  GdiObject* object(const void* handle, ObjectKind kind) const;
-  DeviceContext* dc(const void* handle) const;
+  GdiObject* object(const void* handle, ObjectKind kind) const {
+    GdiObject* o = object(handle);
+    return o && o->kind == kind ? o : nullptr;
+  }
+  DeviceContext* dc(const void* handle) const { return dcs_.get(reinterpret_cast<std::uintptr_t>(handle)); }
 
   // A stock object by its GetStockObject index, or null.
   HGDIOBJ stockObject(int index) const;
@@ -64,7 +68,7 @@ class GdiState : public AreaState {
 };
 
 // The running system's gdi state, or null when the system is not running.
-GdiState* currentGdi();
+inline GdiState* currentGdi() { return currentState<GdiState>(Area::Gdi); }
 
 // The colours of the classic scheme, by COLOR_ index (SysColors.cpp).
 std::array<COLORREF, kSysColorCount> classicSysColors();

@@ -7,32 +7,6 @@
 
 namespace dlr::gdi {
 
-Painter::Painter(HDC hdc) {
-  gdi_ = currentGdi();
-  dc_ = gdi_ ? gdi_->dc(hdc) : nullptr;
-}
-
-namespace {
-
-// Surface coordinates are kept well inside the 32-bit range, so that shape
-// arithmetic never overflows; nothing that far out is ever visible.
-constexpr std::int64_t kFar = std::int64_t{1} << 30;
-
-LONG clampedSum(std::int64_t a, std::int64_t b) { return static_cast<LONG>(std::clamp(a + b, -kFar, kFar)); }
-
-}  // namespace
-
-POINT Painter::toDevice(int x, int y) const {
-  DLR_ASSERT(dc_ != nullptr);  // drawing calls return before this unless ok()
-  POINT o = deviceOrigin(*dc_);
-  return POINT{clampedSum(x, o.x), clampedSum(y, o.y)};
-}
-
-RECT Painter::toDevice(const RECT& r) const {
-  POINT a = toDevice(r.left, r.top), b = toDevice(r.right, r.bottom);
-  return RECT{a.x, a.y, b.x, b.y};
-}
-
 RECT Painter::normalized(const RECT& r) {
   return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
               std::max(r.top, r.bottom)};
@@ -54,16 +28,6 @@ raster::Canvas& Painter::canvas() {
 RECT Painter::reach(int margin) {
   RECT b = rects::bounds(canvas().clip);
   return RECT{b.left - margin, b.top - margin, b.right + margin, b.bottom + margin};
-}
-
-Painter::Pen Painter::pen() const {
-  Pen p;
-  const GdiObject* o = gdi_->object(dc_->pen, ObjectKind::Pen);
-  if (!o || o->pen.lopnStyle == PS_NULL) return p;
-  p.visible = true;
-  p.width = std::max<int>(1, o->pen.lopnWidth.x);
-  p.pixel = pixel(o->dcColor ? dc_->dcPenColor : o->pen.lopnColor);
-  return p;
 }
 
 Painter::Brush Painter::brush(HBRUSH h) const {

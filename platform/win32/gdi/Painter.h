@@ -3,6 +3,7 @@
 // effective clip) that the rasterizer writes into.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,14 +27,23 @@ class Painter {
     std::uint32_t pixel = 0;
   };
 
-  explicit Painter(HDC hdc);
+  // Inline, as the lookups below: every drawing call starts here.
+  explicit Painter(HDC hdc) : gdi_(currentGdi()), dc_(gdi_ ? gdi_->dc(hdc) : nullptr) {
+    // Nothing a drawing call does moves the origin.
+    if (dc_) origin_ = deviceOrigin(*dc_);
+  }
 
   bool ok() const { return dc_ != nullptr; }
   DeviceContext& dc() { return *dc_; }
   GdiState& gdi() { return *gdi_; }
 
-  POINT toDevice(int x, int y) const;
-  RECT toDevice(const RECT& r) const;
+  // Inline, with the DC's origin taken once for the whole call: every
+  // drawing call maps its coordinates first.
+  POINT toDevice(int x, int y) const { return POINT{clampedSum(x, origin_.x), clampedSum(y, origin_.y)}; }
+  RECT toDevice(const RECT& r) const {
+    return RECT{clampedSum(r.left, origin_.x), clampedSum(r.top, origin_.y), clampedSum(r.right, origin_.x),
+                clampedSum(r.bottom, origin_.y)};
+  }
   // A rectangle with its corners put in order.
   static RECT normalized(const RECT& r);
 
@@ -42,7 +52,15 @@ class Painter {
   RECT reach(int margin);
 
   std::uint32_t pixel(COLORREF c) const { return devicePixel(*dc_, c); }
-  Pen pen() const;
+  Pen pen() const {
+    Pen p;
+    const GdiObject* o = gdi_->object(dc_->pen, ObjectKind::Pen);
+    if (!o || o->pen.lopnStyle == PS_NULL) return p;
+    p.visible = true;
+    p.width = std::max<int>(1, o->pen.lopnWidth.x);
+    p.pixel = pixel(o->dcColor ? dc_->dcPenColor : o->pen.lopnColor);
+    return p;
+  }
   Brush brush() const { return brush(dc_->brush); }
   // Any brush, also a system colour given as (HBRUSH)(COLOR_x + 1).
   Brush brush(HBRUSH h) const;
@@ -63,8 +81,16 @@ class Painter {
   void fillAndStrokeRows(LONG left, LONG top, std::span<const std::uint64_t> rows, const Brush& brush, const Pen& pen);
 
  private:
+  // Surface coordinates are kept well inside the 32-bit range, so that
+  // shape arithmetic never overflows; nothing that far out is ever visible.
+  static LONG clampedSum(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<LONG>(std::clamp(a + b, -kFar, kFar));
+  }
+
   GdiState* gdi_ = nullptr;
   DeviceContext* dc_ = nullptr;
+  POINT origin_{0, 0};  // deviceOrigin of the DC
   raster::Canvas canvas_;
   bool canvasReady_ = false;
 };

@@ -1,10 +1,12 @@
 #include "Rasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
 
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/RectList.h"
 
 namespace dlr::gdi::raster {
@@ -32,46 +34,56 @@ struct Touched {
   }
 };
 
-constexpr std::ptrdiff_t kBlock = 16;
+// Four copies of a pixel, kept in a register: a store of it writes four
+// pixels, and nothing has to be read back for the next one.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
 
-// Sets p[0, n) from `block` (kBlock copies of one pixel), a block at a time;
-// the last store ends at p + n and may overlap the one before, which is
-// cheaper than finishing pixel by pixel.
-void fillSpan(std::uint32_t* p, std::ptrdiff_t n, const std::uint32_t* block) {
-  if (n >= kBlock) {
-    std::uint32_t* const last = p + n - kBlock;
-    for (; p < last; p += kBlock) std::memcpy(p, block, kBlock * 4);
-    std::memcpy(last, block, kBlock * 4);
+Quad quadOf(std::uint32_t pixel) { return Quad{pixel, pixel, pixel, pixel}; }
+
+void store(std::uint32_t* p, Quad q) { std::memcpy(p, &q, sizeof q); }
+
+// Sets p[0, n) to the pixel of `q`, sixteen pixels a step; the last stores
+// end at p + n and may overlap the ones before, which is cheaper than
+// finishing pixel by pixel.
+void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
+  if (n >= 16) {
+    std::uint32_t* const last = p + n - 16;
+    for (; p < last; p += 16) {
+      store(p, q);
+      store(p + 4, q);
+      store(p + 8, q);
+      store(p + 12, q);
+    }
+    store(last, q);
+    store(last + 4, q);
+    store(last + 8, q);
+    store(last + 12, q);
   } else if (n >= 8) {
-    std::memcpy(p, block, 32);
-    std::memcpy(p + n - 8, block, 32);
+    store(p, q);
+    store(p + 4, q);
+    store(p + n - 8, q);
+    store(p + n - 4, q);
   } else if (n >= 4) {
-    std::memcpy(p, block, 16);
-    std::memcpy(p + n - 4, block, 16);
+    store(p, q);
+    store(p + n - 4, q);
   } else {
-    for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = block[0];
+    for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = q[0];
   }
 }
 
 // Sets row[x0, x1) to `pixel`: fills of whole controls are most of what a
 // window's repaint writes.
-void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) {
-  std::uint32_t block[kBlock];
-  std::fill(std::begin(block), std::end(block), pixel);
-  fillSpan(row + x0, x1 - x0, block);
-}
+void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
-// `rows` rows of `width` pixels from `first`, `stride` apart; the block of
-// pixels is made once for all of them, and a one-pixel column (an edge's
-// side) is stored straight down.
+// `rows` rows of `width` pixels from `first`, `stride` apart; a one-pixel
+// column (an edge's side) is stored straight down.
 void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
   if (width == 1) {
     for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
     return;
   }
-  std::uint32_t block[kBlock];
-  std::fill(std::begin(block), std::end(block), pixel);
-  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, block);
+  const Quad q = quadOf(pixel);
+  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, q);
 }
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
@@ -89,6 +101,104 @@ void applyRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel, int rop, 
     p[3] = op(p[3]);
   }
   for (; p < end; ++p) *p = op(*p);
+}
+
+// Whether `c` holds every pixel of the box with corners `a` and `b`
+// (both included).
+bool holds(const RECT& c, POINT a, POINT b) {
+  return std::min(a.x, b.x) >= c.left && std::max(a.x, b.x) < c.right && std::min(a.y, b.y) >= c.top &&
+         std::max(a.y, b.y) < c.bottom;
+}
+
+// The last pixel of LineWalk(from, to, false), from and to apart: at step
+// i the minor coordinate is from's less floor((n - 2 i d) / 2n). False for
+// a segment too long to work that out in 64 bits.
+bool lastPixel(POINT from, POINT to, POINT& last) {
+  const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? dy : dx;
+  if (n > (std::int64_t{1} << 30)) return false;
+  const std::int64_t num = n - 2 * (n - 1) * d, twoN = 2 * n;
+  const std::int64_t q = num / twoN - (num % twoN < 0 ? 1 : 0);
+  const std::int64_t major = (xMajor ? dx : dy) > 0 ? n - 1 : 1 - n;
+  last = xMajor ? POINT{static_cast<LONG>(from.x + major), static_cast<LONG>(from.y - q)}
+                : POINT{static_cast<LONG>(from.x - q), static_cast<LONG>(from.y + major)};
+  return true;
+}
+
+// The pixels of LineWalk(from, to, false) when all of them lie on the
+// surface: one pointer steps along the major axis and, when the remainder
+// runs out, across. The remainder starts at n and falls by 2|d|; for a
+// minor coordinate that falls it is mirrored (2n - 1 - r), which keeps an
+// exact tie on the smaller coordinate. The walk ends on `last`
+// (lastPixel's), which the caller checked lies in the clip.
+void walkHeldSegment(Surface& s, POINT from, POINT to, POINT last, const PenOp& op) {
+  const std::int64_t dx = std::int64_t{to.x} - from.x, dy = std::int64_t{to.y} - from.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy), d = xMajor ? dy : dx;
+  const std::ptrdiff_t stride = s.width();
+  const std::ptrdiff_t majorDelta = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
+  const std::ptrdiff_t minorUnit = xMajor ? stride : 1;
+  const std::ptrdiff_t minorDelta = d < 0 ? -minorUnit : minorUnit;
+  const std::int64_t fall = 2 * std::llabs(d), twoN = 2 * n;
+  std::int64_t rem = d < 0 ? n - 1 : n;
+  std::uint32_t* px = s.row(from.y) + from.x;
+  for (std::int64_t left = n;;) {
+    *px = op(*px);
+    if (--left == 0) break;
+    px += majorDelta;
+    rem -= fall;
+    if (rem < 0) {
+      rem += twoN;
+      px += minorDelta;
+    }
+  }
+  DLR_ASSERT(px == s.row(last.y) + last.x);
+}
+
+// fillAndPlotRows for rows that one clip rectangle holds whole: each row
+// filled and plotted without a test per pixel. Filled rows reach from
+// their lowest to their highest bit, so what is filled and what is plotted
+// have the same bounds, marked once. False (nothing drawn) when no one
+// rectangle holds the rows.
+bool drawHeldRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows, const PenOp* fill,
+                  const PenOp* pen) {
+  std::uint64_t all = 0;
+  std::size_t first = rows.size(), last = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r] == 0) continue;
+    all |= rows[r];
+    first = std::min(first, r);
+    last = r;
+  }
+  if (all == 0) return true;
+  const std::int64_t x0 = std::int64_t{left} + std::countr_zero(all),
+                     x1 = std::int64_t{left} + 64 - std::countl_zero(all);
+  const std::int64_t y0 = std::int64_t{top} + static_cast<std::int64_t>(first);
+  const std::int64_t y1 = std::int64_t{top} + static_cast<std::int64_t>(last) + 1;
+  const bool held = std::any_of(canvas.clip.begin(), canvas.clip.end(), [&](const RECT& c) {
+    return x0 >= c.left && x1 <= c.right && y0 >= c.top && y1 <= c.bottom;
+  });
+  if (!held) return false;
+  Surface& s = *canvas.surface;
+  for (std::size_t r = first; r <= last; ++r) {
+    const std::uint64_t bits = rows[r];
+    if (bits == 0) continue;
+    // Offsets from the row's start, so that no pointer goes before it.
+    std::uint32_t* const row = s.row(top + static_cast<LONG>(r));
+    if (fill) {
+      const LONG end = left + 64 - std::countl_zero(bits);
+      for (LONG x = left + std::countr_zero(bits); x < end; ++x) row[x] = (*fill)(row[x]);
+    }
+    if (pen) {
+      for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+        const LONG x = left + std::countr_zero(b);
+        row[x] = (*pen)(row[x]);
+      }
+    }
+  }
+  s.markDirty(RECT{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1), static_cast<LONG>(y1)});
+  return true;
 }
 
 }  // namespace
@@ -151,9 +261,36 @@ std::uint32_t rop2(int op, std::uint32_t d, std::uint32_t p) {
   return r & kMask;
 }
 
+namespace {
+
+// For each operation (bit 2P + D of op - 1 is the result for pen bit P and
+// destination bit D): the result over a destination of zeros where the
+// pen's bits are 0, and which of its bits a pen bit of 1 flips; the same
+// over a destination of ones.
+struct PenTable {
+  std::uint32_t zero, zeroFlip, ones, onesFlip;
+};
+
+constexpr PenTable penTable(unsigned t) {
+  auto all = [](unsigned bit) { return bit ? kMask : 0u; };
+  return PenTable{all(t & 1u), all(t & 1u) ^ all((t >> 2) & 1u), all((t >> 1) & 1u),
+                  all((t >> 1) & 1u) ^ all((t >> 3) & 1u)};
+}
+
+constexpr std::array<PenTable, 16> kPenTables = [] {
+  std::array<PenTable, 16> out{};
+  for (unsigned t = 0; t < 16; ++t) out[t] = penTable(t);
+  return out;
+}();
+
+}  // namespace
+
 PenOp penOp(int op, std::uint32_t pen) {
-  const std::uint32_t flip = rop2(op, 0, pen);
-  return PenOp{flip ^ rop2(op, kMask, pen), flip};
+  // Every call draws with one of these: read off the table, not worked out
+  // by rop2 twice. An unknown operation is R2_NOP.
+  const PenTable& t = kPenTables[static_cast<unsigned>(op >= R2_BLACK && op <= R2_WHITE ? op - 1 : R2_NOP - 1)];
+  const std::uint32_t flip = t.zero ^ (pen & t.zeroFlip), ones = t.ones ^ (pen & t.onesFlip);
+  return PenOp{flip ^ ones, flip};
 }
 
 std::uint32_t rop3(DWORD rop, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
@@ -215,11 +352,13 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
   touched.flush(s);
 }
 
-void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
-  if (!canvas.surface || canvas.clip.empty()) return;
+namespace {
+
+// plotLine for a segment that the clip may cut: each pixel tested, or on a
+// single rectangle the run inside it found.
+void plotClippedLine(Canvas& canvas, POINT from, POINT to, const PenOp& op) {
   Surface& s = *canvas.surface;
   const RECT bounds = rects::bounds(canvas.clip);
-  const PenOp op = penOp(rop, pixel);
   const shapes::LineWalk start(from, to, false, &bounds);
   // A copy whose address is never taken, so that its state can live in
   // registers while pixels are written.
@@ -286,11 +425,34 @@ void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop
   }
 }
 
+}  // namespace
+
+void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop) {
+  if (!canvas.surface || canvas.clip.empty() || (from.x == to.x && from.y == to.y)) return;
+  const PenOp op = penOp(rop, pixel);
+  // Both coordinates are monotonic along a line, so every pixel lies in the
+  // box of the first and the last; when one clip rectangle holds that box,
+  // no pixel needs a test of its own.
+  POINT last{};
+  if (lastPixel(from, to, last)) {
+    for (const RECT& c : canvas.clip) {
+      if (!holds(c, from, last)) continue;
+      Surface& s = *canvas.surface;
+      walkHeldSegment(s, from, to, last, op);
+      s.markDirty(RECT{std::min(from.x, last.x), std::min(from.y, last.y), std::max(from.x, last.x) + 1,
+                       std::max(from.y, last.y) + 1});
+      return;
+    }
+  }
+  plotClippedLine(canvas, from, to, op);
+}
+
 void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::uint64_t> rows,
                      const std::uint32_t* fill, const std::uint32_t* pen, int rop) {
   if (!canvas.surface || (!fill && !pen)) return;
   Surface& s = *canvas.surface;
   const PenOp fillOp = penOp(rop, fill ? *fill : 0), penOpOf = penOp(rop, pen ? *pen : 0);
+  if (drawHeldRows(canvas, left, top, rows, fill ? &fillOp : nullptr, pen ? &penOpOf : nullptr)) return;
   Touched filled, plotted;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r] == 0) continue;
@@ -353,8 +515,9 @@ void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32
   const PenOp op = penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : clip) {
-    RECT part = rects::intersect(c, r);
-    if (rects::empty(part)) continue;
+    const RECT part{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+                    std::min(c.bottom, r.bottom)};
+    if (part.left >= part.right || part.top >= part.bottom) continue;
     // Rows follow each other `stride` pixels apart from the part's first.
     std::uint32_t* const first = s.row(part.top);
     const std::size_t stride = static_cast<std::size_t>(s.width());

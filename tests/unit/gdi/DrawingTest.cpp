@@ -2,6 +2,7 @@
 // drawing rules the dial relies on, XOR symmetry and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -483,6 +484,44 @@ TEST_F(DrawingTest, DrawingFollowsEveryChangeOfTheClipAndTheTarget) {
   DeleteDC(memory);
   DeleteObject(small);
   DeleteObject(large);
+}
+
+TEST_F(DrawingTest, AKeptClipIsTheWorkedOutOneForEveryTarget) {
+  // A target of one rectangle inside its surface is kept as it stands;
+  // every other is worked out. Both must be the effective clip, also after
+  // a narrowing and after the surface shrinks under the DC.
+  const std::vector<std::vector<RECT>> targets = {{{0, 0, 20, 20}},
+                                                  {{3, 4, 11, 9}},
+                                                  {{5, 5, 30, 12}},
+                                                  {{-2, 3, 8, 9}},
+                                                  {{4, 4, 4, 9}},
+                                                  {{0, 0, 8, 8}, {4, 4, 12, 12}},
+                                                  {{2, 2, 6, 6}, {9, 9, 15, 15}},
+                                                  {}};
+  auto same = [](const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+      return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    });
+  };
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto surface = std::make_shared<Surface>(20, 20, kWhite);
+    HDC hdc = createDC(DcTarget{surface, POINT{0, 0}, targets[i], nullptr});
+    const DeviceContext* dc = lookupDC(hdc);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(same(cachedClip(*dc), effectiveClip(*dc)));
+    EXPECT_TRUE(same(cachedClip(*dc), effectiveClip(*dc))) << "kept";
+    IntersectClipRect(hdc, 1, 1, 7, 7);
+    EXPECT_TRUE(same(cachedClip(*dc), effectiveClip(*dc))) << "narrowed";
+    HDC plain = createDC(DcTarget{surface, POINT{0, 0}, targets[i], nullptr});
+    const DeviceContext* kept = lookupDC(plain);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(same(cachedClip(*kept), effectiveClip(*kept)));
+    surface->resize(6, 10);
+    EXPECT_TRUE(same(cachedClip(*kept), effectiveClip(*kept))) << "shrunk";
+    releaseDC(hdc);
+    releaseDC(plain);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Rasterizer.h"
@@ -190,6 +191,65 @@ TEST(LinePlot, DrawsExactlyThePlottedPixelsOfTheLine) {
   }
 }
 
+// The same rectangle as two that touch, cut at a column or a row inside it:
+// the same pixels, which no one rectangle holds whole.
+std::vector<RECT> splitInTwo(const RECT& r, Cases& cases) {
+  if ((cases.next(0, 1) == 0 && r.right - r.left > 1) || r.bottom - r.top < 2) {
+    const LONG x = cases.next(r.left + 1, r.right - 1);
+    return {{r.left, r.top, x, r.bottom}, {x, r.top, r.right, r.bottom}};
+  }
+  const LONG y = cases.next(r.top + 1, r.bottom - 1);
+  return {{r.left, r.top, r.right, y}, {r.left, y, r.right, r.bottom}};
+}
+
+TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
+  // A segment whose ends lie in one clip rectangle is walked without a test
+  // per pixel; the same clip cut in two takes the clipped walk, and the
+  // pixel list is the reference for both. Every operation, every slope
+  // (axis-aligned, diagonal and exact ties among them), ends on the
+  // rectangle's edges, an end just past its edge (that end is not drawn),
+  // and ends further beyond it so that the rectangle cuts the segment.
+  Cases cases{23};
+  auto next = [&cases](int lo, int hi) { return cases.next(lo, hi); };
+  int held = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const LONG l = next(0, 20), t = next(0, 15);
+    const RECT r{l, t, l + next(2, 40 - l), t + next(2, 30 - t)};
+    auto inside = [&](bool edge) {
+      if (edge) return POINT{next(0, 1) ? r.left : r.right - 1, next(0, 1) ? r.top : r.bottom - 1};
+      return POINT{next(r.left, r.right - 1), next(r.top, r.bottom - 1)};
+    };
+    POINT from = inside(k % 5 == 0), to = inside(k % 7 == 0);
+    if (k % 4 == 1) to.y = from.y;                                                     // along a row
+    if (k % 4 == 2) to.x = from.x;                                                     // down a column
+    if (k % 6 == 3) to = POINT{from.x + (to.y - from.y), to.y};                        // diagonal
+    if (k % 9 == 4) to = POINT{from.x + 2 * (to.y - from.y), to.y};                    // an exact tie at every odd step
+    if (k % 8 == 5) to = POINT{next(r.left - 3, r.right + 2), r.bottom + next(0, 2)};  // cut by the rectangle
+    if (k % 10 == 7) to = next(0, 1) ? POINT{r.right, to.y} : POINT{to.x, r.bottom};   // past the rectangle, not drawn
+    if (k % 11 == 6) std::swap(from, to);
+    const int op = k % (R2_WHITE + 2);  // the sixteen and an unknown one
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff)) | (k % 3 == 0 ? 0xff000000u : 0);
+    const RECT whole[] = {r};
+    const std::vector<RECT> cut = splitInTwo(r, cases);
+    const std::vector<POINT> pixels = shapes::line(from, to, false);
+    if (!pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](const POINT& p) {
+          return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+        })) {
+      ++held;
+    }
+    Surface fast = patterned(40, 30), clipped = patterned(40, 30), listed = patterned(40, 30);
+    Canvas a = makeCanvas(fast, whole), b = makeCanvas(clipped, cut), c = makeCanvas(listed, whole);
+    plotLine(a, from, to, pen, op);
+    plotLine(b, from, to, pen, op);
+    const RECT reach{-2, -2, 42, 32};
+    plot(c, shapes::line(from, to, false, &reach), pen, op);
+    ASSERT_TRUE(sameSurface(fast, listed)) << from.x << "," << from.y << " -> " << to.x << "," << to.y << " op " << op;
+    ASSERT_TRUE(sameSurface(clipped, listed))
+        << from.x << "," << from.y << " -> " << to.x << "," << to.y << " op " << op << " cut clip";
+  }
+  EXPECT_GT(held, 1800) << "most segments lie inside their rectangle";
+}
+
 TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
   // Rows are filled a block of pixels at a time: every length and offset
   // across the block size, on two rows, under a copy (which drops the
@@ -250,6 +310,47 @@ TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
   std::uint64_t rows[shapes::kSmallEllipseExtent];
   EXPECT_EQ(shapes::smallEllipseRows(RECT{0, 0, shapes::kSmallEllipseExtent + 1, 4}, rows), 0);
   EXPECT_EQ(shapes::smallEllipseRows(RECT{5, 5, 5, 9}, rows), 0);
+}
+
+TEST(EllipseRows, ShapesInsideOneClipRectangleMatchTheClippedRows) {
+  // Rows that one clip rectangle holds are drawn without clipping; the same
+  // clip cut in two, and filling and plotting the outline, are the
+  // references. Every operation, a fill and a pen or one of them, boxes on
+  // the rectangle's edges and boxes it cuts.
+  Cases cases{41};
+  auto next = [&cases](int lo, int hi) { return cases.next(lo, hi); };
+  for (int k = 0; k < 2000; ++k) {
+    const LONG l = next(0, 25), t = next(0, 18);
+    const RECT r{l, t, l + next(2, 40 - l), t + next(2, 30 - t)};
+    const LONG w = next(1, std::min<LONG>(14, r.right - r.left)), h = next(1, std::min<LONG>(12, r.bottom - r.top));
+    LONG bl = next(r.left, r.right - w), bt = next(r.top, r.bottom - h);
+    if (k % 6 == 1) bl = r.left;
+    if (k % 6 == 2) bt = r.bottom - h;
+    if (k % 5 == 3) bl = r.right - w + next(1, 3);  // cut on the right
+    if (k % 7 == 4) bt = r.top - next(1, 3);        // cut at the top
+    const RECT box{bl, bt, bl + w, bt + h};
+    const int op = k % (R2_WHITE + 2);
+    const std::uint32_t brush = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const std::uint32_t pen = static_cast<std::uint32_t>(next(0, 0xffffff));
+    const bool withFill = k % 3 != 1, withPen = k % 3 != 2;
+    std::uint64_t rows[shapes::kSmallEllipseExtent];
+    const int count = shapes::smallEllipseRows(box, rows);
+    ASSERT_EQ(count, h);
+    const std::span<const std::uint64_t> bits(rows, static_cast<std::size_t>(count));
+    const RECT whole[] = {r};
+    const std::vector<RECT> cut = splitInTwo(r, cases);
+    Surface fast = patterned(40, 30), clipped = patterned(40, 30), general = patterned(40, 30);
+    Canvas a = makeCanvas(fast, whole), b = makeCanvas(clipped, cut), c = makeCanvas(general, whole);
+    fillAndPlotRows(a, box.left, box.top, bits, withFill ? &brush : nullptr, withPen ? &pen : nullptr, op);
+    fillAndPlotRows(b, box.left, box.top, bits, withFill ? &brush : nullptr, withPen ? &pen : nullptr, op);
+    const std::vector<POINT> outline = shapes::ellipseOutline(box);
+    if (withFill) fillSpans(c, shapes::rowsBetween(outline), brush, op);
+    if (withPen) plot(c, outline, pen, op);
+    const std::string where = "box " + std::to_string(box.left) + "," + std::to_string(box.top) + " " +
+                              std::to_string(w) + "x" + std::to_string(h) + " op " + std::to_string(op);
+    ASSERT_TRUE(sameSurface(fast, general)) << where;
+    ASSERT_TRUE(sameSurface(clipped, general)) << where << " cut clip";
+  }
 }
 
 }  // namespace
