@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,8 +58,8 @@ class Sandbox {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
-    char templ[] = "/tmp/dialora-fontcache-XXXXXX";
-    if (!::mkdtemp(templ)) throw std::runtime_error("no temporary folder");
+    std::string templ = (fs::temp_directory_path() / "dialora-fontcache-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) throw std::runtime_error("no temporary folder");
     root_ = templ;
     fs::create_directories(fonts());
     for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
