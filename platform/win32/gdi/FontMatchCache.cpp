@@ -1,5 +1,6 @@
 #include "FontMatchCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,6 +272,30 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The files of other contexts unused for a month, and what a write that
+// never finished left a day ago, go: the folder does not grow without end.
+void prune(int dir, std::string_view keep) {
+  const int fd = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view n = entry->d_name;
+    const bool answers = n.starts_with("fonts-") && n.ends_with(".cache") && n != keep;
+    const bool leftover = n.starts_with(".fonts-");
+    if (!answers && !leftover) continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    const time_t used = std::max(st.st_mtime, st.st_atime);
+    if (now - used > (answers ? 30 : 1) * 24 * 60 * 60) ::unlinkat(dir, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
 // Replaces `name` in `folder` by `bytes`: a new file of mode 0600 beside
 // it, then a rename, so a reader sees the old file or the new one whole.
 // The folder is made (0700) when missing and must be this user's.
@@ -300,6 +325,7 @@ bool replaceFile(const std::string& folder, const std::string& name, std::string
     done = ::close(fd) == 0 && written && ::renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
     if (!done) ::unlinkat(dir, temporary.c_str(), 0);
   }
+  if (done) prune(dir, name);
   ::close(dir);
   return done;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,6 +341,38 @@ TEST(FontMatchCache, AnotherContextKeepsItsOwnFile) {
   EXPECT_EQ(startOnce().loads, 0);
   ::unsetenv("FC_LANG");
   EXPECT_EQ(startOnce().loads, 0);
+}
+
+void setAge(const fs::path& path, std::chrono::hours age) {
+  const timespec then{::time(nullptr) - static_cast<time_t>(age.count() * 3600), 0};
+  const timespec both[2] = {then, then};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), both, 0), 0) << path;
+}
+
+// Writing the answers clears out what no run has used for long; what is
+// recent or not the cache's own stays.
+TEST(FontMatchCache, AWriteRemovesFilesLongUnused) {
+  Sandbox box;
+  const fs::path folder = Sandbox::cacheFile().parent_path();
+  struct Case {
+    const char* name;
+    std::chrono::hours age;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"fonts-0000000000000001.cache", std::chrono::hours(24 * 40), false},
+      {"fonts-0000000000000002.cache", std::chrono::hours(24 * 20), true},
+      {".fonts-0000000000000001.cache.12.34", std::chrono::hours(48), false},
+      {".fonts-0000000000000002.cache.12.34", std::chrono::hours(1), true},
+      {"notes.txt", std::chrono::hours(24 * 400), true},
+  };
+  for (const Case& c : cases) {
+    writeText(folder / c.name, "x");
+    setAge(folder / c.name, c.age);
+  }
+  ASSERT_EQ(startOnce().loads, 1);
+  ASSERT_TRUE(fs::exists(Sandbox::cacheFile()));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.name;
 }
 
 // The bytes of a file of the format, as the tests build broken ones.
