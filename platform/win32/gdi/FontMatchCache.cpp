@@ -55,21 +55,24 @@ std::int64_t nanoseconds(const timespec& t) {
   return s * 1'000'000'000 + t.tv_nsec;
 }
 
-// Little-endian, whatever the machine: a home folder may be shared.
+// Little-endian, whatever the machine: a home folder may be shared. The
+// codec runs once a start and its code stays resident, so its few
+// primitives are kept out of line rather than copied into every caller.
 class Writer {
  public:
-  void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+  [[gnu::noinline]] void number(std::uint64_t v, int bytes) {
+    char b[8];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    out_.append(b, static_cast<std::size_t>(bytes));
   }
-  void u64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-  void i64(std::int64_t v) { u64(static_cast<std::uint64_t>(v)); }
-  void flag(bool v) { u8(v ? 1 : 0); }
-  void str(std::string_view s) {
-    u32(static_cast<std::uint32_t>(s.size()));
+  void u8(std::uint8_t v) { number(v, 1); }
+  void u32(std::uint32_t v) { number(v, 4); }
+  void u64(std::uint64_t v) { number(v, 8); }
+  void i32(std::int32_t v) { number(static_cast<std::uint32_t>(v), 4); }
+  void i64(std::int64_t v) { number(static_cast<std::uint64_t>(v), 8); }
+  void flag(bool v) { number(v ? 1 : 0, 1); }
+  [[gnu::noinline]] void str(std::string_view s) {
+    number(s.size(), 4);
     out_.append(s);
   }
   void raw(std::string_view s) { out_.append(s); }
@@ -88,29 +91,24 @@ class Reader {
   std::size_t left() const { return in_.size() - at_; }
   void fail() { ok_ = false; }
 
-  std::uint8_t u8() {
-    if (!ok_ || left() < 1) return fail(), 0;
-    return static_cast<std::uint8_t>(in_[at_++]);
-  }
-  std::uint32_t u32() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
-    return v;
-  }
-  std::uint64_t u64() {
+  [[gnu::noinline]] std::uint64_t number(int bytes) {
+    if (!ok_ || left() < static_cast<std::size_t>(bytes)) return fail(), 0;
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in_[at_++])) << (8 * i);
     return v;
   }
+  std::uint8_t u8() { return static_cast<std::uint8_t>(number(1)); }
+  std::uint32_t u32() { return static_cast<std::uint32_t>(number(4)); }
+  std::uint64_t u64() { return number(8); }
   std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
   std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
-  bool flag() {
+  [[gnu::noinline]] bool flag() {
     const std::uint8_t v = u8();
     if (v > 1) fail();
     return v == 1;
   }
   // Paths and names are C strings to their users: a NUL would name another.
-  std::string str() {
+  [[gnu::noinline]] std::string str() {
     const std::uint32_t n = u32();
     if (!ok_ || n > kMaxString || n > left()) return fail(), std::string();
     std::string s(in_.substr(at_, n));
@@ -171,10 +169,13 @@ void putContext(Writer& w, const FontCacheContext& c) {
 
 constexpr std::size_t kStampBytes = 1 + 8 * 4;
 
+// What runs only when fontconfig answers afresh is marked cold, apart
+// from the code every start runs.
+
 // Whether a stamp may have been taken after a change fontconfig did not
 // see: the change came after the load began, and the file system's clock
 // (a tick behind, or whole seconds where it keeps no more) cannot tell.
-bool mayPostdate(const PathStamp& s, const timespec& loadStart) {
+[[gnu::cold]] bool mayPostdate(const PathStamp& s, const timespec& loadStart) {
   if (s.kind == PathStamp::kAbsent) return false;
   if (s.kind == PathStamp::kUnknown) return true;
   const bool wholeSeconds = s.ctimeNs % 1'000'000'000 == 0;
@@ -216,7 +217,7 @@ std::string parentOf(const std::string& path) {
 
 // Where a user's own configuration is read from when it is there: its
 // appearing changes the answers.
-std::vector<std::string> userConfigPlaces() {
+[[gnu::cold]] std::vector<std::string> userConfigPlaces() {
   std::vector<std::string> places;
   const char* home = std::getenv("HOME");
   const bool hasHome = home && home[0] != '\0';
@@ -261,7 +262,7 @@ std::optional<std::string> readOwnFile(const std::string& path) {
   return bytes;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+[[gnu::cold]] bool writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -274,7 +275,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The files of other contexts unused for a month, and what a write that
 // never finished left a day ago, go: the folder does not grow without end.
-void prune(int dir, std::string_view keep) {
+[[gnu::cold]] void prune(int dir, std::string_view keep) {
   const int fd = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return;
   DIR* listing = ::fdopendir(fd);
@@ -299,7 +300,7 @@ void prune(int dir, std::string_view keep) {
 // Replaces `name` in `folder` by `bytes`: a new file of mode 0600 beside
 // it, then a rename, so a reader sees the old file or the new one whole.
 // The folder is made (0700) when missing and must be this user's.
-bool replaceFile(const std::string& folder, const std::string& name, std::string_view bytes) {
+[[gnu::cold]] bool replaceFile(const std::string& folder, const std::string& name, std::string_view bytes) {
   const std::string base = parentOf(folder);
   if (!base.empty()) ::mkdir(base.c_str(), 0700);
   ::mkdir(folder.c_str(), 0700);
@@ -365,7 +366,7 @@ FontCacheContext FontCacheContext::current() {
   return c;
 }
 
-std::string encodeFontCache(const FontCacheContents& contents) {
+[[gnu::cold]] std::string encodeFontCache(const FontCacheContents& contents) {
   Writer w;
   w.raw(std::string_view(kMagic, sizeof kMagic));
   w.u32(kFormat);
@@ -476,7 +477,7 @@ const std::optional<FontMatch>* FontMatchCache::find(const FontRequest& request)
   return it == contents_.answers.end() ? nullptr : &it->second.match;
 }
 
-void FontMatchCache::dependOn(FcConfig* config, const timespec& loadStart) {
+[[gnu::cold]] void FontMatchCache::dependOn(FcConfig* config, const timespec& loadStart) {
   loadStart_ = loadStart;
   writable_ = false;
   if (path_.empty() || !config) return;
@@ -517,7 +518,7 @@ void FontMatchCache::dependOn(FcConfig* config, const timespec& loadStart) {
   writable_ = certain;
 }
 
-void FontMatchCache::add(const FontRequest& request, const std::optional<FontMatch>& answer) {
+[[gnu::cold]] void FontMatchCache::add(const FontRequest& request, const std::optional<FontMatch>& answer) {
   if (!writable_) return;
   FontCacheAnswer kept{answer, PathStamp{}};
   kept.file.kind = PathStamp::kAbsent;
@@ -530,7 +531,7 @@ void FontMatchCache::add(const FontRequest& request, const std::optional<FontMat
   write();
 }
 
-bool FontMatchCache::write() {
+[[gnu::cold]] bool FontMatchCache::write() {
   // Another run under the same dependencies may have added answers since.
   if (std::optional<std::string> bytes = readOwnFile(path_)) {
     if (std::optional<FontCacheContents> other = decodeFontCache(*bytes);
