@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Coverage.h"
+#include "FontMatchCache.h"
 #include "dlr/common/Cp1252.h"
 
 namespace dlr::gdi {
@@ -704,13 +705,7 @@ struct LoadedFace {
   bool italic = false;
 };
 
-struct Match {
-  std::string file;
-  int index = 0;
-  std::string family;
-  int weight = FW_NORMAL;
-  bool italic = false;
-};
+using Match = FontMatch;
 
 // The design units of the face's text cell: above and below the baseline,
 // and the line gap on top of them.
@@ -746,8 +741,11 @@ struct FontEngine::Impl {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   bool started = false;
+  bool configTried = false;
+  int configLoads = 0;
+  FontMatchCache answers;
 
-  using MatchKey = std::tuple<std::string, int, bool>;
+  using MatchKey = FontRequest;
   using FaceKey = std::pair<std::string, int>;
   using ScaledKey = std::tuple<FT_Face, int, int, bool>;
   using FontKey = std::tuple<std::string, BYTE, LONG, int, int, bool, bool, bool>;
@@ -805,20 +803,36 @@ struct FontEngine::Impl {
     if (!started) {
       started = true;
       if (FT_Init_FreeType(&library) != 0) library = nullptr;
-      // The desktop's configuration (or FONTCONFIG_FILE's), loaded once
-      // per engine and owned by it: reading it costs more than a whole
-      // dialog's text. Fontconfig's shared current configuration would
-      // stay behind at exit, with blocks its parser made that only FcFini
-      // could release; this one goes with FcConfigDestroy.
-      config = FcInitLoadConfigAndFonts();
+      // While the answers of an earlier run hold, the configuration waits
+      // for the first request they cannot answer.
+      if (!answers.open()) loadConfig();
     }
-    return library != nullptr && config != nullptr;
+    return library != nullptr && (config != nullptr || answers.valid());
+  }
+
+  // The desktop's configuration (or FONTCONFIG_FILE's), loaded at most once
+  // per engine and owned by it: reading it costs more than a whole dialog's
+  // text. Fontconfig's shared current configuration would stay behind at
+  // exit, with blocks its parser made that only FcFini could release; this
+  // one goes with FcConfigDestroy.
+  bool loadConfig() {
+    if (!configTried) {
+      configTried = true;
+      ++configLoads;
+      timespec began{};
+      clock_gettime(CLOCK_REALTIME, &began);
+      config = FcInitLoadConfigAndFonts();
+      answers.dependOn(config, began);
+    }
+    return config != nullptr;
   }
 
   std::optional<Match> match(const std::string& family, int weight, bool italic) {
     MatchKey key{family, weight, italic};
     auto it = matches.find(key);
     if (it != matches.end()) return it->second;
+    if (const std::optional<Match>* kept = answers.find(key)) return matches.emplace(key, *kept).first->second;
+    if (!loadConfig()) return matches.emplace(key, std::nullopt).first->second;
     std::optional<Match> result;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -852,6 +866,7 @@ struct FontEngine::Impl {
     }
     FcPatternDestroy(pattern);
     matches.emplace(key, result);
+    answers.add(key, result);
     return result;
   }
 
@@ -1011,9 +1026,11 @@ std::string FontEngine::unusableReason(int dpi) {
   LOGFONTA lf{};
   if (realize(lf, dpi)) return {};
   if (!impl_->library) return "no usable font: FreeType does not start";
-  if (!impl_->config) return "no usable font: fontconfig has no configuration";
+  if (!impl_->loadConfig()) return "no usable font: fontconfig has no configuration";
   return "no usable font: fontconfig finds no scalable font for \"sans-serif\"; install one, e.g. the Debian "
          "package fonts-dejavu-core";
 }
+
+int FontEngine::configurationLoads() const { return impl_->configLoads; }
 
 }  // namespace dlr::gdi

@@ -117,6 +117,10 @@ class FontEngine {
   // line for the user saying what is missing and how to install it.
   std::string unusableReason(int dpi);
 
+  // How often this engine loaded fontconfig's configuration: 0 while the
+  // answers kept from earlier runs (FontMatchCache) have served it.
+  int configurationLoads() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
