@@ -200,10 +200,11 @@ bool X11Host::waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
   // what was read already (by a flush, a reply's wait) is taken.
   bool readable = false;
   for (;;) {
-    xcb_flush(c_);
-    if (readable) {
-      drain();
-    } else {
+    if (readable) drain();
+    if (pending_.empty()) {
+      // What the program and the handlers sent goes out before the wait; a
+      // flush may read events as it writes, so they are taken after it.
+      xcb_flush(c_);
       takeQueued();
     }
     if (!pending_.empty()) {

@@ -24,19 +24,21 @@ namespace {
 
 bool inRange(UINT m, UINT lo, UINT hi) { return (!lo && !hi) || (m >= lo && m <= hi); }
 
-bool takeFrom(UserState& us, std::deque<MSG>& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
-  for (auto it = queue.begin(); it != queue.end();) {
+bool takeFrom(UserState& us, MessageRing& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
+  const bool any = !filter && !lo && !hi;
+  for (std::size_t i = 0; i < queue.size();) {
+    const MSG& m = queue[i];
     // Messages for windows that are gone are dropped.
-    if (it->hwnd && !us.window(it->hwnd)) {
-      it = queue.erase(it);
+    if (m.hwnd && !us.window(m.hwnd)) {
+      queue.erase(i);
       continue;
     }
-    if (messageMatches(us, *it, filter, lo, hi)) {
-      out = *it;
-      if (remove) queue.erase(it);
+    if (any || messageMatches(us, m, filter, lo, hi)) {
+      out = m;
+      if (remove) queue.erase(i);
       return true;
     }
-    ++it;
+    ++i;
   }
   return false;
 }
