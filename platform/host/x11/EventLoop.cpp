@@ -152,7 +152,9 @@ bool X11Host::pollEvent(Event& out) {
 }
 
 bool X11Host::takeReadEvent(Event& out) {
-  if (pending_.empty()) takeQueued();
+  // Only what is converted already: what a flush or a reply's wait left in
+  // the connection's queue is taken by the wait that follows, after its own
+  // flush, in the same order.
   if (pending_.empty()) return false;
   out = std::move(pending_.front());
   pending_.pop_front();
