@@ -25,6 +25,7 @@ namespace {
 bool inRange(UINT m, UINT lo, UINT hi) { return (!lo && !hi) || (m >= lo && m <= hi); }
 
 bool takeFrom(UserState& us, MessageRing& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
+  if (queue.empty()) return false;
   const bool any = !filter && !lo && !hi;
   for (std::size_t i = 0; i < queue.size();) {
     const MSG& m = queue[i];
@@ -47,8 +48,10 @@ bool takeFrom(UserState& us, MessageRing& queue, MSG& out, HWND filter, UINT lo,
 // (or the caret is due to blink): input that has arrived goes first.
 bool otherMessageDue(UserState& us, HWND filter, UINT lo, UINT hi) {
   if (us.queue.quit || (inRange(WM_PAINT, lo, hi) && findPaintWindow(us, filter))) return true;
-  const std::int64_t t = now();
-  return nextCaretDue(us) <= t || (inRange(WM_TIMER, lo, hi) && nextTimerDue(us, filter) <= t);
+  std::int64_t due = nextCaretDue(us);
+  if (inRange(WM_TIMER, lo, hi)) due = std::min(due, nextTimerDue(us, filter));
+  // Without a caret or a timer the clock is not read.
+  return due != std::numeric_limits<std::int64_t>::max() && due <= now();
 }
 
 }  // namespace
