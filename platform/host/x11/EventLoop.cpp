@@ -202,7 +202,15 @@ bool X11Host::waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
   // what was read already (by a flush, a reply's wait) is taken.
   bool readable = false;
   for (;;) {
-    if (readable) drain();
+    if (readable) {
+      // One read of the socket. Its first event is converted now; the rest
+      // stay queued for the loop's next poll (justRead_), or the take below.
+      if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        handle(e);
+        std::free(e);
+      }
+      checkConnection();
+    }
     if (pending_.empty()) {
       // What the program and the handlers sent goes out before the wait; a
       // flush may read events as it writes, so they are taken after it.
