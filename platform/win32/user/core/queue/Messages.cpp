@@ -75,7 +75,9 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
     // Host events become messages one at a time, so that each is routed
     // with the state (capture, focus) that the earlier ones left.
     if (takeHostEvent(us, !readHost)) continue;
-    if (readHost || !otherMessageDue(us, filter, lo, hi)) break;
+    if (readHost) break;
+    // Nothing else is due either: the caller's wait comes next.
+    if (!otherMessageDue(us, filter, lo, hi)) return false;
     readHost = true;
   }
   if (!found && us.queue.quit) {
