@@ -64,9 +64,7 @@ TEST(HandleMap, LookupsFollowEveryChangeOfThePermanentObjects) {
 TEST(HandleMap, TemporariesAreMadeAgainAfterEachDeletion) {
   Map map(forgetThing);
   int made = 0;
-  auto makeFor = [&](void* h) {
-    return [&made, h] { return std::make_unique<Thing>(Thing{h, ++made}); };
-  };
+  auto makeFor = [&](void* h) { return [&made, h] { return std::make_unique<Thing>(Thing{h, ++made}); }; };
   Thing permanent{handle(0x201), 100};
   ASSERT_TRUE(map.setPermanent(permanent.handle, &permanent));
   for (int round = 1; round <= 20; ++round) {
