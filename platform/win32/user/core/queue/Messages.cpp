@@ -25,7 +25,6 @@ namespace {
 bool inRange(UINT m, UINT lo, UINT hi) { return (!lo && !hi) || (m >= lo && m <= hi); }
 
 bool takeFrom(UserState& us, MessageRing& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
-  if (queue.empty()) return false;
   const bool any = !filter && !lo && !hi;
   for (std::size_t i = 0; i < queue.size();) {
     const MSG& m = queue[i];
@@ -62,8 +61,9 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
   // taken instead: the wait itself tells when input arrives.
   bool readHost = !beforeWait;
   for (int round = 0; round < 100000 && !found; ++round) {
-    found = takeFrom(us, us.queue.posted, out, filter, lo, hi, remove) ||
-            takeFrom(us, us.queue.input, out, filter, lo, hi, remove);
+    // Mostly both are empty: no call then.
+    found = (!us.queue.posted.empty() && takeFrom(us, us.queue.posted, out, filter, lo, hi, remove)) ||
+            (!us.queue.input.empty() && takeFrom(us, us.queue.input, out, filter, lo, hi, remove));
     if (found) break;
     // A released capture moves the pointer where it is, before any event
     // that came after.
