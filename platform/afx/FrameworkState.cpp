@@ -43,8 +43,8 @@ FrameworkState* state() {
 
 DispatchScope::DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
   if (state_ == nullptr) return;
-  saved_ = state_->currentMessage();
-  state_->setCurrentMessage(msg);
+  saved_ = state_->currentMessage_;
+  state_->currentMessage_ = &msg;
   state_->enter();
 }
 
@@ -52,7 +52,7 @@ DispatchScope::~DispatchScope() {
   // The system may have ended inside the handler.
   if (state_ == nullptr || state() != state_) return;
   state_->leave();
-  state_->setCurrentMessage(saved_);
+  state_->currentMessage_ = saved_;
 }
 
 }  // namespace dlr::afx

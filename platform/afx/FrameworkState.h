@@ -18,6 +18,8 @@ class CDialog;
 namespace dlr::afx {
 
 class FrameworkState : public AreaState {
+  friend class DispatchScope;
+
  public:
   FrameworkState();
   ~FrameworkState() override;
@@ -28,9 +30,9 @@ class FrameworkState : public AreaState {
   HandleMap<HMENU, CMenu>& menus() { return menus_; }
 
   // The message that the framework's window procedure is handling; what
-  // CWnd::Default passes on.
-  const MSG& currentMessage() const { return currentMessage_; }
-  void setCurrentMessage(const MSG& msg) { currentMessage_ = msg; }
+  // CWnd::Default passes on. It lives in the dispatch that handles it
+  // (DispatchScope), so only where it is is kept; none outside a dispatch.
+  const MSG& currentMessage() const { return currentMessage_ != nullptr ? *currentMessage_ : noMessage_; }
 
   // How many framework dispatches are running (nested message handling).
   int depth() const { return depth_; }
@@ -57,7 +59,8 @@ class FrameworkState : public AreaState {
   HandleMap<HDC, CDC> dcs_;
   HandleMap<HGDIOBJ, CGdiObject> gdiObjects_;
   HandleMap<HMENU, CMenu> menus_;
-  MSG currentMessage_{};
+  const MSG* currentMessage_ = nullptr;
+  static constexpr MSG noMessage_{};
   int depth_ = 0;
   CDialog* dialogBeingCreated_ = nullptr;
   std::unordered_map<HWND, WNDPROC> superProcs_;
@@ -85,7 +88,7 @@ class NestingScope {
 };
 
 // One framework dispatch of a message: nested depth and the current
-// message, both given back when it ends.
+// message, both given back when it ends. `msg` outlives the scope.
 class DispatchScope {
  public:
   DispatchScope(FrameworkState* state, const MSG& msg);
@@ -95,7 +98,7 @@ class DispatchScope {
 
  private:
   FrameworkState* state_;
-  MSG saved_{};
+  const MSG* saved_ = nullptr;
 };
 
 }  // namespace dlr::afx

@@ -4,6 +4,8 @@
 // loop that was running when they were made goes idle.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -23,8 +25,14 @@ class HandleMap {
   ~HandleMap() { forgetAll(); }
 
   Object* permanent(Handle h) const {
+    // Every message asks for its window's object, often several times: the
+    // last answers (none included) are kept by the handle's low bits.
+    Recent& recent = recent_[recentSlot(h)];
+    if (recent.valid && recent.handle == h) return recent.object;
     auto it = permanent_.find(h);
-    return it != permanent_.end() ? it->second : nullptr;
+    Object* object = it != permanent_.end() ? it->second : nullptr;
+    recent = Recent{h, object, true};
+    return object;
   }
 
   Object* temporary(Handle h) const {
@@ -35,12 +43,16 @@ class HandleMap {
   // False when the handle already belongs to another object.
   bool setPermanent(Handle h, Object* object) {
     auto [it, inserted] = permanent_.emplace(h, object);
+    if (inserted) forgetRecent(h);
     return inserted || it->second == object;
   }
 
   void removePermanent(Handle h, const Object* object) {
     auto it = permanent_.find(h);
-    if (it != permanent_.end() && it->second == object) permanent_.erase(it);
+    if (it != permanent_.end() && it->second == object) {
+      permanent_.erase(it);
+      forgetRecent(h);
+    }
   }
 
   // The permanent object, else the temporary one, made by make() (which
@@ -57,7 +69,16 @@ class HandleMap {
     std::unique_ptr<Object> object = make();
     if (!object) return nullptr;
     Object* raw = object.get();
-    temporary_.emplace(h, Temporary{std::move(object), depth});
+    if (spareNodes_.empty()) {
+      temporary_.emplace(h, Temporary{std::move(object), depth});
+    } else {
+      // The map's entry of a temporary deleted before, filled again.
+      typename TemporaryMap::node_type node = std::move(spareNodes_.back());
+      spareNodes_.pop_back();
+      node.key() = h;
+      node.mapped() = Temporary{std::move(object), depth};
+      temporary_.insert(std::move(node));
+    }
     return raw;
   }
 
@@ -71,7 +92,9 @@ class HandleMap {
       if (it->second.depth > depth) {
         forget_(*it->second.object);
         doomed.push_back(std::move(it->second.object));
-        it = temporary_.erase(it);
+        auto node = temporary_.extract(it++);
+        // A few entries are kept for the temporaries of the next message.
+        if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
       } else {
         ++it;
       }
@@ -88,6 +111,7 @@ class HandleMap {
   void forgetAll() {
     auto permanent = std::move(permanent_);
     permanent_.clear();
+    recent_ = {};
     for (auto& [h, object] : permanent) forget_(*object);
     deleteTemporaries(-1);
   }
@@ -98,10 +122,27 @@ class HandleMap {
     int depth;
   };
 
+  struct Recent {
+    Handle handle{};
+    Object* object = nullptr;
+    bool valid = false;
+  };
+
+  static std::size_t recentSlot(Handle h) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(h)) % kRecent;
+  }
+  void forgetRecent(Handle h) { recent_[recentSlot(h)] = Recent{}; }
+
+  static constexpr std::size_t kRecent = 8;
+  static constexpr std::size_t kSpareNodes = 16;
+  using TemporaryMap = std::unordered_map<Handle, Temporary>;
+
   Forget forget_;
   std::unordered_map<Handle, Object*> permanent_;
-  std::unordered_map<Handle, Temporary> temporary_;
+  TemporaryMap temporary_;
   std::vector<std::unique_ptr<Object>> spare_;  // empty; kept for its capacity
+  std::vector<typename TemporaryMap::node_type> spareNodes_;
+  mutable std::array<Recent, kRecent> recent_{};
 };
 
 }  // namespace dlr::afx

@@ -152,7 +152,9 @@ bool X11Host::pollEvent(Event& out) {
 }
 
 bool X11Host::takeReadEvent(Event& out) {
-  if (pending_.empty()) takeQueued();
+  // Only what is converted already: what a flush or a reply's wait left in
+  // the connection's queue is taken by the wait that follows, after its own
+  // flush, in the same order.
   if (pending_.empty()) return false;
   out = std::move(pending_.front());
   pending_.pop_front();
@@ -200,10 +202,19 @@ bool X11Host::waitEventOrReady(std::int64_t timeoutMs, std::span<pollfd> fds) {
   // what was read already (by a flush, a reply's wait) is taken.
   bool readable = false;
   for (;;) {
-    xcb_flush(c_);
     if (readable) {
-      drain();
-    } else {
+      // One read of the socket. Its first event is converted now; the rest
+      // stay queued for the loop's next poll (justRead_), or the take below.
+      if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        handle(e);
+        std::free(e);
+      }
+      checkConnection();
+    }
+    if (pending_.empty()) {
+      // What the program and the handlers sent goes out before the wait; a
+      // flush may read events as it writes, so they are taken after it.
+      xcb_flush(c_);
       takeQueued();
     }
     if (!pending_.empty()) {

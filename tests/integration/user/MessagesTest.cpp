@@ -113,6 +113,47 @@ TEST_F(Messages, FiltersByRangeAndWindowAndKeepsWhatIsNotRemoved) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER + 100, PM_REMOVE));
 }
 
+TEST_F(Messages, FilteredTakesAndDeadWindowsKeepTheOrderOfTheRest) {
+  HWND other = rec.create(WS_POPUP, 0, 0, 10, 10);
+  HWND doomed = rec.create(WS_POPUP, 0, 0, 10, 10);
+  MSG msg;
+  // Rounds of posts and takes, so that the queue's first message walks far
+  // past where it started; each round takes from the middle by range and by
+  // window, and loses the messages of a window destroyed meanwhile.
+  for (UINT round = 0; round < 40; ++round) {
+    const UINT base = WM_USER + 100 + round * 10;
+    PostMessageA(window, base, round, 0);
+    PostMessageA(other, base + 1, round, 0);
+    PostMessageA(doomed, base + 2, round, 0);
+    PostMessageA(window, base + 3, round, 0);
+    PostMessageA(nullptr, base + 4, round, 0);
+    if (round == 20) {
+      DestroyWindow(doomed);
+      doomed = rec.create(WS_POPUP, 0, 0, 10, 10);
+    }
+    ASSERT_TRUE(PeekMessageA(&msg, other, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, base + 1);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, base + 3, base + 4, PM_REMOVE));
+    EXPECT_EQ(msg.message, base + 3);
+    EXPECT_EQ(msg.hwnd, window);
+    ASSERT_TRUE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, base);
+    EXPECT_EQ(msg.wParam, round);
+  }
+  // What is left, in order, taken without a filter: the destroyed window's
+  // messages are gone.
+  std::vector<UINT> rest;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message >= WM_USER + 100) rest.push_back(msg.message - WM_USER - 100);
+  }
+  std::vector<UINT> expected;
+  for (UINT round = 0; round < 40; ++round) {
+    if (round > 20) expected.push_back(round * 10 + 2);
+    expected.push_back(round * 10 + 4);
+  }
+  EXPECT_THAT(rest, ElementsAreArray(expected));
+}
+
 TEST_F(Messages, QuitComesAfterPostedMessagesWithItsCode) {
   PostMessageA(window, WM_USER + 1, 0, 0);
   PostQuitMessage(3);

@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Hooks.h"
+#include "core/MessageRing.h"
 #include "core/Window.h"
 #include "core/WindowClass.h"
 #include "dlr/System.h"
@@ -40,8 +40,8 @@ struct Caret {
 };
 
 struct MessageQueue {
-  std::deque<MSG> posted;
-  std::deque<MSG> input;  // mouse and keyboard messages made from host events
+  MessageRing posted;
+  MessageRing input;  // mouse and keyboard messages made from host events
   bool quit = false;
   int quitCode = 0;
   DWORD lastTime = 0;  // of the message last taken off the queue

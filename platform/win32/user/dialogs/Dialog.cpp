@@ -475,20 +475,27 @@ LRESULT defaultDialogProcessing(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
 using namespace dlr::user;
 
 LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (!isDialogWindow(hDlg)) return DefWindowProcA(hDlg, Msg, wParam, lParam);
-  auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWL_DLGPROC));
+  UserState* us = currentUser();
+  Window* w = us ? us->window(hDlg) : nullptr;
+  if (!w || !w->cls || !w->cls->dialog) return DefWindowProcA(hDlg, Msg, wParam, lParam);
+  // The dialog's slots (DWL_DLGPROC, DWL_MSGRESULT) are read and written in
+  // place: this runs for every message a dialog gets.
+  auto proc = reinterpret_cast<DLGPROC>(w->dlgProc);
   INT_PTR handled = 0;
   if (proc) {
-    SetWindowLongPtrA(hDlg, DWL_MSGRESULT, 0);
+    w->dlgResult = 0;
     handled = proc(hDlg, Msg, wParam, lParam);
-    if (!IsWindow(hDlg)) return handled;
+    // The procedure may have destroyed the dialog, or ended the system.
+    us = currentUser();
+    w = us ? us->window(hDlg) : nullptr;
+    if (!w) return handled;
   }
   if (returnsDirectly(Msg)) {
     // These answer with the procedure's own result; zero asks for the default.
     if (handled || Msg == WM_INITDIALOG) return handled;
     return defaultDialogProcessing(hDlg, Msg, wParam, lParam);
   }
-  if (handled) return GetWindowLongPtrA(hDlg, DWL_MSGRESULT);
+  if (handled) return w->dlgResult;
   return defaultDialogProcessing(hDlg, Msg, wParam, lParam);
 }
 

@@ -24,19 +24,21 @@ namespace {
 
 bool inRange(UINT m, UINT lo, UINT hi) { return (!lo && !hi) || (m >= lo && m <= hi); }
 
-bool takeFrom(UserState& us, std::deque<MSG>& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
-  for (auto it = queue.begin(); it != queue.end();) {
+bool takeFrom(UserState& us, MessageRing& queue, MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
+  const bool any = !filter && !lo && !hi;
+  for (std::size_t i = 0; i < queue.size();) {
+    const MSG& m = queue[i];
     // Messages for windows that are gone are dropped.
-    if (it->hwnd && !us.window(it->hwnd)) {
-      it = queue.erase(it);
+    if (m.hwnd && !us.window(m.hwnd)) {
+      queue.erase(i);
       continue;
     }
-    if (messageMatches(us, *it, filter, lo, hi)) {
-      out = *it;
-      if (remove) queue.erase(it);
+    if (any || messageMatches(us, m, filter, lo, hi)) {
+      out = m;
+      if (remove) queue.erase(i);
       return true;
     }
-    ++it;
+    ++i;
   }
   return false;
 }
@@ -45,8 +47,10 @@ bool takeFrom(UserState& us, std::deque<MSG>& queue, MSG& out, HWND filter, UINT
 // (or the caret is due to blink): input that has arrived goes first.
 bool otherMessageDue(UserState& us, HWND filter, UINT lo, UINT hi) {
   if (us.queue.quit || (inRange(WM_PAINT, lo, hi) && findPaintWindow(us, filter))) return true;
-  const std::int64_t t = now();
-  return nextCaretDue(us) <= t || (inRange(WM_TIMER, lo, hi) && nextTimerDue(us, filter) <= t);
+  std::int64_t due = nextCaretDue(us);
+  if (inRange(WM_TIMER, lo, hi)) due = std::min(due, nextTimerDue(us, filter));
+  // Without a caret or a timer the clock is not read.
+  return due != std::numeric_limits<std::int64_t>::max() && due <= now();
 }
 
 }  // namespace
@@ -57,8 +61,9 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
   // taken instead: the wait itself tells when input arrives.
   bool readHost = !beforeWait;
   for (int round = 0; round < 100000 && !found; ++round) {
-    found = takeFrom(us, us.queue.posted, out, filter, lo, hi, remove) ||
-            takeFrom(us, us.queue.input, out, filter, lo, hi, remove);
+    // Mostly both are empty: no call then.
+    found = (!us.queue.posted.empty() && takeFrom(us, us.queue.posted, out, filter, lo, hi, remove)) ||
+            (!us.queue.input.empty() && takeFrom(us, us.queue.input, out, filter, lo, hi, remove));
     if (found) break;
     // A released capture moves the pointer where it is, before any event
     // that came after.
@@ -70,7 +75,9 @@ bool takeMessage(UserState& us, MSG& out, HWND filter, UINT lo, UINT hi, bool re
     // Host events become messages one at a time, so that each is routed
     // with the state (capture, focus) that the earlier ones left.
     if (takeHostEvent(us, !readHost)) continue;
-    if (readHost || !otherMessageDue(us, filter, lo, hi)) break;
+    if (readHost) break;
+    // Nothing else is due either: the caller's wait comes next.
+    if (!otherMessageDue(us, filter, lo, hi)) return false;
     readHost = true;
   }
   if (!found && us.queue.quit) {

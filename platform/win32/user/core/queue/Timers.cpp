@@ -34,6 +34,7 @@ std::int64_t nextTimerDue(const UserState& us, HWND filter) {
 }
 
 bool takeDueTimer(UserState& us, HWND filter, MSG& out, bool remove) {
+  if (us.timers.empty()) return false;  // the clock is not read for nothing
   const std::int64_t t = now();
   Timer* best = nullptr;
   for (Timer& timer : us.timers) {
