@@ -29,7 +29,8 @@ Surface::Surface(const Surface& other)
     : width_(other.width_),
       height_(other.height_),
       own_(other.pixels_, other.pixels_ + static_cast<std::size_t>(width_) * height_),
-      dirty_(other.dirty_) {
+      dirty_(other.dirty_),
+      last_(other.last_) {
   pixels_ = own_.data();
 }
 
@@ -39,7 +40,8 @@ Surface::Surface(Surface&& other) noexcept
       pixels_(std::exchange(other.pixels_, nullptr)),
       own_(std::move(other.own_)),
       lent_(std::move(other.lent_)),
-      dirty_(std::move(other.dirty_)) {
+      dirty_(std::move(other.dirty_)),
+      last_(std::exchange(other.last_, 0)) {
   other.own_.clear();
   other.dirty_.clear();
 }
@@ -51,6 +53,7 @@ Surface& Surface::operator=(Surface other) noexcept {
   own_.swap(other.own_);
   lent_.swap(other.lent_);
   dirty_.swap(other.dirty_);
+  std::swap(last_, other.last_);
   return *this;
 }
 
@@ -88,18 +91,21 @@ void Surface::resize(int width, int height, std::uint32_t fill, std::unique_ptr<
   dirty_.clear();
   markAllDirty();
 }
-void Surface::markDirty(const RECT& r) {
+void Surface::addDirty(const RECT& r) {
   RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width_),
          std::min<LONG>(r.bottom, height_)};
   if (c.left >= c.right || c.top >= c.bottom) return;
   // Merge with an overlapping or touching rectangle to keep the list short.
-  for (RECT& d : dirty_) {
+  for (std::size_t i = 0; i < dirty_.size(); ++i) {
+    RECT& d = dirty_[i];
     if (c.left <= d.right && d.left <= c.right && c.top <= d.bottom && d.top <= c.bottom) {
       d = RECT{std::min(d.left, c.left), std::min(d.top, c.top), std::max(d.right, c.right),
                std::max(d.bottom, c.bottom)};
+      last_ = i;
       return;
     }
   }
+  last_ = dirty_.size();
   dirty_.push_back(c);
 }
 

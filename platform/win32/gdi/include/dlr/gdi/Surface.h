@@ -52,18 +52,29 @@ class Surface {
   void resize(int width, int height, std::uint32_t fill = 0, std::unique_ptr<host::SurfacePixels> memory = nullptr);
 
   // Dirty rectangles, in surface coordinates, clipped to the surface.
-  void markDirty(const RECT& r);
+  void markDirty(const RECT& r) {
+    // Most marks of a paint fall inside the rectangle the one before went
+    // to, which already covers them.
+    if (last_ < dirty_.size()) {
+      const RECT& d = dirty_[last_];
+      if (r.left >= d.left && r.top >= d.top && r.right <= d.right && r.bottom <= d.bottom) return;
+    }
+    addDirty(r);
+  }
   void markAllDirty();
   const std::vector<RECT>& dirty() const { return dirty_; }
   void clearDirty() { dirty_.clear(); }
 
  private:
+  void addDirty(const RECT& r);
+
   int width_;
   int height_;
   std::uint32_t* pixels_ = nullptr;  // into own_ or lent_
   std::vector<std::uint32_t> own_;
   std::unique_ptr<host::SurfacePixels> lent_;
   std::vector<RECT> dirty_;
+  std::size_t last_ = 0;  // the rectangle the last mark went to
 };
 
 }  // namespace dlr::gdi
