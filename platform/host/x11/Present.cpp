@@ -88,15 +88,11 @@ std::unique_ptr<SurfacePixels> X11Host::surfacePixels(SurfaceId id, int width, i
   }
   auto lent = std::make_unique<SharedPixels>(this, segment, static_cast<std::uint32_t*>(memory), width, height);
   lent_.push_back(lent.get());
-  s->shared = lent.get();
   return lent;
 }
 
 void X11Host::returnPixels(SharedPixels& memory) {
   std::erase(lent_, &memory);
-  for (auto& [id, s] : surfaces_) {
-    if (s.shared == &memory) s.shared = nullptr;
-  }
   // The server does requests in order: the detach comes after every put
   // that reads the segment, and the segment itself lives on in the
   // server's own mapping until then. Ours may go at once.
@@ -217,8 +213,10 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
   // sent for, never older ones, and every pixel drawn after it is in a
   // later present's rectangles, whose put comes after it. So the pixmap
   // ends with the last frame, as with copies.
-  const SharedPixels* shared = s->shared;
-  if (shared && (shared->pixels != pixels || shared->width != width || shared->height != height)) shared = nullptr;
+  const SharedPixels* shared = nullptr;
+  for (const SharedPixels* lent : lent_) {
+    if (lent->pixels == pixels && lent->width == width && lent->height == height) shared = lent;
+  }
   auto put = [&](int x, int y, int w, int h) {
     if (shared) {
       putShared(*s, *shared, x, y, w, h);

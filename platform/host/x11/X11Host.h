@@ -114,7 +114,6 @@ struct XSurface {
   xcb_pixmap_t pixmap = 0;
   int pixmapWidth = 0;
   int pixmapHeight = 0;
-  SharedPixels* shared = nullptr;  // the pixel memory last lent for it, if any
   bool resizable = false;  // the desktop may resize it
   // The request numbers of the last size and position we asked for: the
   // server's notices of older ones are no news.
