@@ -5,6 +5,7 @@
 #include "X11Host.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -44,6 +45,10 @@ bool X11Host::attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& me
     shmctl(id, IPC_RMID, nullptr);
     return false;
   }
+#ifdef MADV_POPULATE_WRITE
+  // Every page is written at once: one call, not a fault a page.
+  madvise(memory, bytes, MADV_POPULATE_WRITE);
+#endif
   // Read-only for the server. A remote server cannot reach our memory: the
   // failure turns shared memory off for good.
   segment = xcb_generate_id(c_);

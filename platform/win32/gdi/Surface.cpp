@@ -57,6 +57,14 @@ Surface& Surface::operator=(Surface other) noexcept {
   return *this;
 }
 
+void Surface::adopt(std::unique_ptr<host::SurfacePixels> memory) {
+  if (!fits(memory, width_, height_)) return;
+  std::copy_n(pixels_, static_cast<std::size_t>(width_) * height_, memory->pixels);
+  pixels_ = memory->pixels;
+  std::vector<std::uint32_t>().swap(own_);
+  lent_ = std::move(memory);
+}
+
 void Surface::resize(int width, int height, std::uint32_t fill, std::unique_ptr<host::SurfacePixels> memory) {
   width = std::max(width, 0);
   height = std::max(height, 0);

@@ -95,6 +95,24 @@ TEST(SurfaceTest, LentMemoryHoldsThePixelsAndTooLittleIsGivenBack) {
   EXPECT_EQ(lender.stores[1][0], 0xdeadbeefu);  // never written
 }
 
+TEST(SurfaceTest, AdoptedMemoryTakesThePixelsAndTheDirtyRectanglesStay) {
+  Lender lender;
+  Surface s = markedSurface(3, 2);
+  s.clearDirty();
+  s.markDirty(RECT{1, 1, 2, 2});
+  s.adopt(lender.lend(5));  // too little: the pixels stay
+  EXPECT_FALSE(s.lent());
+  EXPECT_EQ(lender.givenBack, 1);
+  s.adopt(lender.lend(6));
+  ASSERT_TRUE(s.lent());
+  EXPECT_EQ(s.data(), lender.stores[1].data());
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(s.at(x, y), marked(x, y));
+  }
+  ASSERT_EQ(s.dirty().size(), 1u);
+  EXPECT_EQ(s.dirty()[0].left, 1);
+}
+
 TEST(SurfaceTest, ResizeMovesThePixelsIntoNewMemoryAndGivesTheOldBack) {
   constexpr std::uint32_t kFill = 0xc0c0c0;
   Lender lender;

@@ -40,7 +40,7 @@ void resizedByDesktop(UserState& us, HWND h, int width, int height);
 void attachSurface(UserState& us, Window& w);
 void detachSurface(Window& w);
 // Resizes a window's backing store, in new memory from the host where it
-// lends some (as attachSurface does).
+// lent the old.
 void resizeBacking(Window& w, int width, int height, std::uint32_t fill);
 
 }  // namespace dlr::user

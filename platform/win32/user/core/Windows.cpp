@@ -17,10 +17,10 @@ void attachSurface(UserState& us, Window& w) {
   const int height = w.rect.bottom - w.rect.top;
   w.surface = host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height},
                                   dlr::common::cp1252ToUtf8(w.text));
-  // Where the host lends the pixels' memory (shared with the display),
-  // presenting copies nothing.
-  w.backing = std::make_shared<gdi::Surface>(
-      width, height, 0xFFFFFF, w.surface != host::kNoSurface ? host->surfacePixels(w.surface, width, height) : nullptr);
+  // The host lends the pixels' memory at the first present (a dialog is
+  // sized to its font before that).
+  w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
+  w.pixelsAsked = false;
   if (w.style & WS_THICKFRAME) host->setSurfaceResizable(w.surface, true);
   if (w.style & WS_VISIBLE) host->showSurface(w.surface, true);
   (void)us;
@@ -29,7 +29,7 @@ void attachSurface(UserState& us, Window& w) {
 void resizeBacking(Window& w, int width, int height, std::uint32_t fill) {
   if (!w.backing || (width == w.backing->width() && height == w.backing->height())) return;
   host::Host* host = currentHost();
-  const bool lend = host && w.surface != host::kNoSurface && width > 0 && height > 0;
+  const bool lend = host && w.backing->lent() && width > 0 && height > 0;
   w.backing->resize(width, height, fill, lend ? host->surfacePixels(w.surface, width, height) : nullptr);
 }
 

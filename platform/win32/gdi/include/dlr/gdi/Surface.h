@@ -41,6 +41,9 @@ class Surface {
     return pixels_ + static_cast<std::size_t>(y) * width_;
   }
   const std::uint32_t* data() const { return pixels_; }
+  // Moves the pixels into `memory` if it holds width x height of them;
+  // otherwise keeps them where they are.
+  void adopt(std::unique_ptr<host::SurfacePixels> memory);
   // Whether the pixels are in memory a host lent.
   bool lent() const { return lent_ != nullptr; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
