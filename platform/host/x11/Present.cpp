@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,15 +47,22 @@ bool X11Host::attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& me
     return false;
   }
 #ifdef MADV_POPULATE_WRITE
-  // Every page is written at once: one call, not a fault a page.
-  madvise(memory, bytes, MADV_POPULATE_WRITE);
+  // Every page is written at once: one call, not a fault a page. When the
+  // system cannot give the pages now, the caller keeps ordinary memory; an
+  // older kernel knows no such call.
+  if (madvise(memory, bytes, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
+    shmdt(memory);
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
 #endif
   // Read-only for the server. A remote server cannot reach our memory: the
   // failure turns shared memory off for good.
   segment = xcb_generate_id(c_);
   xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  // Gone with the last detach, also if we crash or the display is lost now.
+  shmctl(id, IPC_RMID, nullptr);
   checkConnection();
-  shmctl(id, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
   if (error) {
     std::free(error);
     shmdt(memory);
