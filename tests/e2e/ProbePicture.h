@@ -18,6 +18,8 @@ constexpr std::uint32_t kBottomRight = 0xC0C000;
 // host_probe's popup and tooltip over the bottom-right corner.
 constexpr std::uint32_t kPopupColour = 0x804080;
 constexpr std::uint32_t kTooltipColour = 0x40E0E0;
+// What host_probe's grown surface shows beyond its old picture.
+constexpr std::uint32_t kGrownColour = 0x3060F0;
 
 // Where win32_probe puts its window on the screen.
 constexpr int kWin32Left = 200;

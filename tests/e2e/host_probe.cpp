@@ -20,15 +20,21 @@
 //   U               a burst of one-row updates, more than the host stages at
 //                   once: every row turns kBurstAll, then the odd rows
 //                   kBurstOdd, each row presented on its own
+//   W               grow the picture with the surface, 40 wider and 20
+//                   taller: the old picture stays top-left, the new area is
+//                   kGrownColour, all presented at once
 //   Escape, close request, quit: exit 0
 //
-// Usage: host_probe [X Y]   (default 100 80)
+// Usage: host_probe [X Y [shared]]   (default 100 80). With "shared" the
+// pixels are in memory the host lends the surface when it can (the ready
+// line ends "pixels shared", else "pixels own").
 #include "dlr/host/X11Host.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,7 @@ constexpr int kVkL = 'L';
 constexpr int kVkU = 'U';
 constexpr std::uint32_t kBurstAll = 0x208040;
 constexpr std::uint32_t kBurstOdd = 0x802040;
+constexpr int kVkW = 'W';
 constexpr std::size_t kLargeText = 300000;
 
 void say(const char* format, auto... args) {
@@ -107,6 +114,31 @@ struct Overlay {
   }
 };
 
+// The main surface's pixels: in memory the host lends, or in a vector.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::unique_ptr<dlr::host::SurfacePixels> lent;
+  std::vector<std::uint32_t> own;
+  std::uint32_t* pixels = nullptr;
+
+  void make(Host& host, SurfaceId id, bool share, int w, int h) {
+    width = w;
+    height = h;
+    lent = share ? host.surfacePixels(id, w, h) : nullptr;
+    if (lent && lent->count >= static_cast<std::size_t>(w) * h) {
+      pixels = lent->pixels;
+    } else {
+      lent.reset();
+      own.assign(static_cast<std::size_t>(w) * h, 0);
+      pixels = own.data();
+    }
+  }
+  std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const char* kind() const { return lent ? "shared" : "own"; }
+  void present(Host& host, SurfaceId id, const Rect& r) const { host.present(id, pixels, width, height, {&r, 1}); }
+};
+
 dlr::host::Image makeIcon(int size, std::uint32_t argb) {
   dlr::host::Image image;
   image.width = size;
@@ -120,10 +152,11 @@ dlr::host::Image makeIcon(int size, std::uint32_t argb) {
 int main(int argc, char** argv) {
   int originX = 100;
   int originY = 80;
-  if (argc == 3) {
+  if (argc >= 3) {
     originX = std::atoi(argv[1]);
     originY = std::atoi(argv[2]);
   }
+  const bool share = argc >= 4 && std::string(argv[3]) == "shared";
 
   std::string error;
   std::unique_ptr<Host> host = dlr::host::createX11Host(error);
@@ -132,27 +165,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const bool right = x >= kWidth / 2;
-      const bool bottom = y >= kHeight / 2;
-      pixels[static_cast<std::size_t>(y) * kWidth + x] =
-          bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft);
-    }
-  }
-
   const SurfaceId main = host->createSurface(SurfaceKind::TopLevel, {originX, originY, kWidth, kHeight}, "host_probe");
   if (main == dlr::host::kNoSurface) {
     std::fprintf(stderr, "host_probe: cannot create a surface\n");
     return 1;
+  }
+  Picture picture;
+  picture.make(*host, main, share, kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool right = x >= kWidth / 2;
+      const bool bottom = y >= kHeight / 2;
+      picture.at(x, y) = bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft);
+    }
   }
   const dlr::host::Image icons[] = {makeIcon(16, 0xFF2060A0), makeIcon(32, 0xFF102030)};
   host->setSurfaceIcons(main, icons);
   host->showSurface(main, true);
   host->setKeyboardFocus(main);
   const Rect whole{0, 0, kWidth, kHeight};
-  host->present(main, pixels.data(), kWidth, kHeight, {&whole, 1});
+  picture.present(*host, main, whole);
   host->setCursor(dlr::host::SystemCursor::Cross);
   dlr::host::Image cursor = makeIcon(16, 0xFF000000);
   cursor.hotX = 8;
@@ -161,7 +193,8 @@ int main(int argc, char** argv) {
   host->setCursorImage(cursor);  // unchanged: reused
 
   const dlr::host::Size screen = host->screenSize();
-  say("ready %u screen %dx%d dpi %d host %s", main, screen.w, screen.h, host->dpi(), host->name());
+  say("ready %u screen %dx%d dpi %d host %s pixels %s", main, screen.w, screen.h, host->dpi(), host->name(),
+      picture.kind());
 
   // Said once a paste: the host served the program while the paste waited.
   bool served = false;
@@ -205,14 +238,12 @@ int main(int argc, char** argv) {
             host->setCapture(down);
           } else if (down && ev.button == dlr::host::Button::Left && ev.surface == main) {
             const int row = ev.y - originY;
-            if (row >= 0 && row < kHeight) {
-              for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(row) * kWidth + x] ^= 0xFFFFFF;
+            if (row >= 0 && row < picture.height) {
+              for (int x = 0; x < picture.width; ++x) picture.at(x, row) ^= 0xFFFFFF;
               for (int y = kHeight - kCanary; y < kHeight; ++y) {
-                for (int x = kWidth - kCanary; x < kWidth; ++x)
-                  pixels[static_cast<std::size_t>(y) * kWidth + x] ^= 0xFFFFFF;
+                for (int x = kWidth - kCanary; x < kWidth; ++x) picture.at(x, y) ^= 0xFFFFFF;
               }
-              const Rect line{0, row, kWidth, 1};
-              host->present(main, pixels.data(), kWidth, kHeight, {&line, 1});
+              picture.present(*host, main, Rect{0, row, picture.width, 1});
               say("row %d", row);
             }
           }
@@ -276,12 +307,24 @@ int main(int argc, char** argv) {
             for (int pass = 0; pass < 2; ++pass) {
               for (int row = pass; row < kHeight; row += pass + 1) {
                 const std::uint32_t colour = pass == 0 ? kBurstAll : kBurstOdd;
-                for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(row) * kWidth + x] = colour;
-                const Rect line{0, row, kWidth, 1};
-                host->present(main, pixels.data(), kWidth, kHeight, {&line, 1});
+                for (int x = 0; x < kWidth; ++x) picture.at(x, row) = colour;
+                picture.present(*host, main, Rect{0, row, kWidth, 1});
               }
             }
             say("burst");
+          }
+          if (ev.vk == kVkW) {
+            Picture grown;
+            grown.make(*host, main, share, picture.width + 40, picture.height + 20);
+            for (int y = 0; y < grown.height; ++y) {
+              for (int x = 0; x < grown.width; ++x) {
+                grown.at(x, y) = x < picture.width && y < picture.height ? picture.at(x, y) : kGrownColour;
+              }
+            }
+            host->setSurfaceRect(main, {originX, originY, grown.width, grown.height});
+            picture = std::move(grown);  // the old memory goes back to the host here
+            picture.present(*host, main, Rect{0, 0, picture.width, picture.height});
+            say("grown %d %d pixels %s", picture.width, picture.height, picture.kind());
           }
           if (ev.vk == kVkC) {
             host->setClipboardText("dialora \xE2\x9C\x93 probe");

@@ -1,11 +1,14 @@
 // Presenting in the x11 host: each window's last frame is a pixmap on the
-// server, its background; changed rectangles go into it through a shared
-// staging buffer or the socket, converted for a visual of 16 or 15 bits.
+// server, its background; changed rectangles go into it from the surface's
+// own shared memory, else through a shared staging buffer or the socket,
+// converted for a visual of 16 or 15 bits.
 #include "X11Host.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,33 +37,84 @@ void X11Host::ensurePixmap(XSurface& s, int width, int height) {
   s.pixmapHeight = height;
 }
 
-bool X11Host::ensureStaging() {
-  if (staging_) return true;
+bool X11Host::attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& memory) {
   if (!shmWorks_) return false;
-  shmWorks_ = false;  // until it works
-  const int id = shmget(IPC_PRIVATE, kStagingPixels * 4, IPC_CREAT | 0600);
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
-  void* memory = shmat(id, nullptr, 0);
+  memory = shmat(id, nullptr, 0);
   if (memory == reinterpret_cast<void*>(-1)) {
     shmctl(id, IPC_RMID, nullptr);
     return false;
   }
+#ifdef MADV_POPULATE_WRITE
+  // Every page is written at once: one call, not a fault a page. When the
+  // system cannot give the pages now, the caller keeps ordinary memory; an
+  // older kernel knows no such call.
+  if (madvise(memory, bytes, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
+    shmdt(memory);
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+#endif
   // Read-only for the server. A remote server cannot reach our memory: the
   // failure turns shared memory off for good.
-  const xcb_shm_seg_t segment = xcb_generate_id(c_);
+  segment = xcb_generate_id(c_);
   xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  // Gone with the last detach, also if we crash or the display is lost now.
+  shmctl(id, IPC_RMID, nullptr);
   checkConnection();
-  shmctl(id, IPC_RMID, nullptr);  // gone with the last detach, also if we crash
   if (error) {
     std::free(error);
     shmdt(memory);
+    shmWorks_ = false;
     return false;
   }
-  stagingId_ = id;
+  return true;
+}
+
+bool X11Host::ensureStaging() {
+  if (staging_) return true;
+  xcb_shm_seg_t segment = 0;
+  void* memory = nullptr;
+  if (!attachSegment(kStagingPixels * 4, segment, memory)) {
+    shmWorks_ = false;  // nor will it later
+    return false;
+  }
   stagingSegment_ = segment;
   staging_ = static_cast<std::uint32_t*>(memory);
-  shmWorks_ = true;
   return true;
+}
+
+std::unique_ptr<SurfacePixels> X11Host::surfacePixels(SurfaceId id, int width, int height) {
+  XSurface* s = find(id);
+  // Rows converted for a narrow visual are of another size: those keep
+  // their own memory and the staging buffer.
+  if (!s || s->kind != SurfaceKind::TopLevel || narrowFormat_ || width <= 0 || height <= 0 || width > kMaxExtent ||
+      height > kMaxExtent) {
+    return nullptr;
+  }
+  checkConnection();
+  xcb_shm_seg_t segment = 0;
+  void* memory = nullptr;
+  if (!attachSegment(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, segment, memory)) {
+    return nullptr;
+  }
+  auto lent = std::make_unique<SharedPixels>(this, segment, static_cast<std::uint32_t*>(memory), width, height);
+  lent_.push_back(lent.get());
+  return lent;
+}
+
+void X11Host::returnPixels(SharedPixels& memory) {
+  std::erase(lent_, &memory);
+  // The server does requests in order: the detach comes after every put
+  // that reads the segment, and the segment itself lives on in the
+  // server's own mapping until then. Ours may go at once.
+  if (!xcb_connection_has_error(c_)) xcb_shm_detach(c_, memory.segment);
+}
+
+SharedPixels::~SharedPixels() {
+  if (host) host->returnPixels(*this);
+  shmdt(pixels);
 }
 
 void X11Host::waitForStaging() {
@@ -69,6 +123,14 @@ void X11Host::waitForStaging() {
   std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
   checkConnection();
   stagingUsed_ = 0;
+}
+
+void X11Host::putShared(XSurface& s, const SharedPixels& memory, int x, int y, int w, int h) {
+  xcb_shm_put_image(c_, s.pixmap, s.gc, static_cast<std::uint16_t>(memory.width),
+                    static_cast<std::uint16_t>(memory.height), static_cast<std::uint16_t>(x),
+                    static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                    memory.segment, 0);
 }
 
 // Puts the w x h pixels just written at the staging buffer's free end into
@@ -158,14 +220,25 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
   checkConnection();
   const bool fresh = !(s->pixmap && s->pixmapWidth == width && s->pixmapHeight == height);
   ensurePixmap(*s, width, height);
-  auto show = [&](int x, int y, int w, int h) {
-    upload(*s, pixels, width, x, y, w, h);
-    // The window shows its background there: the new pixels.
-    xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                   static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h));
+  // Pixels in the surface's lent memory are put from there, unconverted.
+  // The server reads them when it gets to the put, and the program may have
+  // drawn again by then: a put may carry newer pixels than the frame it was
+  // sent for, never older ones, and every pixel drawn after it is in a
+  // later present's rectangles, whose put comes after it. So the pixmap
+  // ends with the last frame, as with copies.
+  const SharedPixels* shared = nullptr;
+  for (const SharedPixels* lent : lent_) {
+    if (lent->pixels == pixels && lent->width == width && lent->height == height) shared = lent;
+  }
+  auto put = [&](int x, int y, int w, int h) {
+    if (shared) {
+      putShared(*s, *shared, x, y, w, h);
+    } else {
+      upload(*s, pixels, width, x, y, w, h);
+    }
   };
   if (fresh) {
-    upload(*s, pixels, width, 0, 0, width, height);
+    put(0, 0, width, height);
     xcb_change_window_attributes(c_, s->window, XCB_CW_BACK_PIXMAP, &s->pixmap);
     xcb_clear_area(c_, 0, s->window, 0, 0, 0, 0);
   } else {
@@ -174,7 +247,11 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
       const int y0 = std::max(0, r.y);
       const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
       const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
-      if (x1 > x0 && y1 > y0) show(x0, y0, x1 - x0, y1 - y0);
+      if (x1 <= x0 || y1 <= y0) continue;
+      put(x0, y0, x1 - x0, y1 - y0);
+      // The window shows its background there: the new pixels.
+      xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                     static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
     }
   }
   xcb_flush(c_);

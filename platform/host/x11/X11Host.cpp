@@ -247,6 +247,7 @@ X11Host::~X11Host() {
       xcb_destroy_window(c_, s.window);
     }
     if (staging_) xcb_shm_detach(c_, stagingSegment_);
+    for (SharedPixels* lent : lent_) xcb_shm_detach(c_, lent->segment);
     for (xcb_cursor_t cursor : systemCursors_) {
       if (cursor) xcb_free_cursor(c_, cursor);
     }
@@ -254,6 +255,8 @@ X11Host::~X11Host() {
     if (clipboardWindow_) xcb_destroy_window(c_, clipboardWindow_);
     xcb_flush(c_);
   }
+  // Memory still lent stays mapped for its holder until it is given back.
+  for (SharedPixels* lent : lent_) lent->host = nullptr;
   keys_.reset();
   if (xkb_) xkb_context_unref(xkb_);
   if (cursorContext_) xcb_cursor_context_free(cursorContext_);

@@ -66,6 +66,25 @@ struct Atoms {
   x11::SelectionAtoms selection;
 };
 
+class X11Host;
+
+// A top-level surface's pixels in a segment the server has attached
+// read-only: presents put from there with no copy (X11Host::surfacePixels).
+struct SharedPixels final : SurfacePixels {
+  SharedPixels(X11Host* host, xcb_shm_seg_t segment, std::uint32_t* memory, int width, int height)
+      : SurfacePixels(memory, static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+        host(host),
+        segment(segment),
+        width(width),
+        height(height) {}
+  ~SharedPixels() override;
+
+  X11Host* host;  // null once the host is gone
+  const xcb_shm_seg_t segment;
+  const int width;
+  const int height;
+};
+
 struct XSurface {
   xcb_window_t window = 0;
   xcb_gcontext_t gc = 0;
@@ -132,6 +151,7 @@ class X11Host final : public Host {
   void setSurfaceIcon(SurfaceId id, const Image& icon) override;
   void setSurfaceIcons(SurfaceId id, std::span<const Image> icons) override;
   void setSurfaceResizable(SurfaceId id, bool resizable) override;
+  std::unique_ptr<SurfacePixels> surfacePixels(SurfaceId id, int width, int height) override;
   void present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) override;
   void setKeyboardFocus(SurfaceId id) override;
 
@@ -152,6 +172,10 @@ class X11Host final : public Host {
   void beep() override { beeper_.beep(c_); }
   void setWaitService(std::function<void()> serve) override { waitService_ = std::move(serve); }
   bool accessibilityBusRunning() override;
+
+  // SharedPixels' destructor: the segment is detached after the puts that
+  // read it.
+  void returnPixels(SharedPixels& memory);
 
  private:
   int readDpi() const;
@@ -212,6 +236,11 @@ class X11Host final : public Host {
   int rowsPerPut(std::size_t rowBytes);
   bool ensureStaging();
   void waitForStaging();
+  // A segment of `bytes` the server has attached read-only, or false (and
+  // shared memory off for good when the server cannot attach ours).
+  bool attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& memory);
+  // Puts rectangles of a surface's lent memory into its pixmap.
+  void putShared(XSurface& s, const SharedPixels& memory, int x, int y, int w, int h);
 
   bool ensureKeyboard();
   bool loadKeymap();
@@ -261,11 +290,11 @@ class X11Host final : public Host {
   int wmMoves_ = 0;                     // the manager moves windows on request: 1 yes, -1 no, 0 not asked yet
   SurfaceId desktopMove_ = kNoSurface;  // being moved by the window manager
 
-  // Presenting: small updates go through a shared staging buffer (one copy,
-  // no bytes through the socket), large ones and remote displays through
-  // the socket.
+  // Presenting: a top-level window's pixels are in shared memory of their
+  // own (no copy); other small updates go through a shared staging buffer
+  // (one copy, no bytes through the socket), large ones and remote displays
+  // through the socket.
   bool shmWorks_ = false;
-  int stagingId_ = -1;
   xcb_shm_seg_t stagingSegment_ = 0;
   std::uint32_t* staging_ = nullptr;
   std::size_t stagingUsed_ = 0;  // pixels handed to puts the server may not have done yet
@@ -275,6 +304,7 @@ class X11Host final : public Host {
   // no completion event (a wake-up) per put.
   unsigned stagingSequence_ = 0;
   std::size_t maxRequestBytes_ = 0;
+  std::vector<SharedPixels*> lent_;  // every surface's memory not given back yet
 
   // Keyboard, set up at the first key.
   bool keyboardTried_ = false;

@@ -39,5 +39,8 @@ void resizedByDesktop(UserState& us, HWND h, int width, int height);
 // ---- Surfaces ----
 void attachSurface(UserState& us, Window& w);
 void detachSurface(Window& w);
+// Resizes a window's backing store, in new memory from the host where it
+// lent the old.
+void resizeBacking(Window& w, int width, int height, std::uint32_t fill);
 
 }  // namespace dlr::user

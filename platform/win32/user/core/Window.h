@@ -63,6 +63,7 @@ struct Window {
   host::SurfaceKind kind = host::SurfaceKind::TopLevel;
   host::SurfaceId surface = host::kNoSurface;
   std::shared_ptr<gdi::Surface> backing;
+  bool pixelsAsked = false;  // the host was asked to lend the backing's memory
 
   bool destroying = false;
   std::shared_ptr<ControlState> control;

@@ -105,7 +105,7 @@ bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp,
   }
   if (c.topLevel && (c.moved || c.sized) && w->surface != host::kNoSurface) {
     host.setSurfaceRect(w->surface, host::Rect{w->rect.left, w->rect.top, width(w->rect), height(w->rect)});
-    if (c.sized && w->backing) w->backing->resize(width(w->rect), height(w->rect), 0xFFFFFF);
+    if (c.sized) resizeBacking(*w, width(w->rect), height(w->rect), 0xFFFFFF);
   }
   return true;
 }
@@ -227,7 +227,7 @@ void resizedByDesktop(UserState& us, HWND h, int cx, int cy) {
   const int extentX = std::max(width(w->rect), std::min(cx, width(screen)));
   const int extentY = std::max(height(w->rect), std::min(cy, height(screen)));
   if (extentX == w->backing->width() && extentY == w->backing->height()) return;
-  w->backing->resize(extentX, extentY, gdi::pixelFromColor(GetSysColor(COLOR_3DFACE)));
+  resizeBacking(*w, extentX, extentY, gdi::pixelFromColor(GetSysColor(COLOR_3DFACE)));
 }
 
 }  // namespace dlr::user

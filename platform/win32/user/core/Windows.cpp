@@ -15,12 +15,22 @@ void attachSurface(UserState& us, Window& w) {
   if (!host || w.surface != host::kNoSurface) return;
   const int width = w.rect.right - w.rect.left;
   const int height = w.rect.bottom - w.rect.top;
-  w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
   w.surface = host->createSurface(w.kind, host::Rect{w.rect.left, w.rect.top, width, height},
                                   dlr::common::cp1252ToUtf8(w.text));
+  // The host lends the pixels' memory at the first present (a dialog is
+  // sized to its font before that).
+  w.backing = std::make_shared<gdi::Surface>(width, height, 0xFFFFFF);
+  w.pixelsAsked = false;
   if (w.style & WS_THICKFRAME) host->setSurfaceResizable(w.surface, true);
   if (w.style & WS_VISIBLE) host->showSurface(w.surface, true);
   (void)us;
+}
+
+void resizeBacking(Window& w, int width, int height, std::uint32_t fill) {
+  if (!w.backing || (width == w.backing->width() && height == w.backing->height())) return;
+  host::Host* host = currentHost();
+  const bool lend = host && w.backing->lent() && width > 0 && height > 0;
+  w.backing->resize(width, height, fill, lend ? host->surfacePixels(w.surface, width, height) : nullptr);
 }
 
 void detachSurface(Window& w) {

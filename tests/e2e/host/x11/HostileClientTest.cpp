@@ -259,9 +259,11 @@ TEST_P(HostileDepth, ShowsThePixelsConverted) {
     ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, 5s));
     display = ":" + std::to_string(number);
   }
-  auto probe = XSession::onDisplay(display).start({DIALORA_HOST_PROBE, "100", "80"}, testTag());
+  auto probe = XSession::onDisplay(display).start({DIALORA_HOST_PROBE, "100", "80", "shared"}, testTag());
   ASSERT_TRUE(waitUntil([&] { return probe->output().find("ready ") != std::string::npos || !probe->running(); }, 10s));
   ASSERT_NE(probe->output().find("ready "), std::string::npos) << probe->errors();
+  // Rows converted for the narrow visual: the pixels stay the probe's own.
+  EXPECT_NE(probe->output().find("pixels own"), std::string::npos) << probe->output();
   const std::uint32_t topLeft = quantized(kTopLeft, 5, c.greenBits, 5);
   auto shot = session.screenshotWhen(
       testTag() + ".quadrants", [&](const Screenshot& s) { return s.at(101, 81) == topLeft; }, 5s);
@@ -287,6 +289,59 @@ TEST_P(HostileDepth, ShowsThePixelsConverted) {
 INSTANTIATE_TEST_SUITE_P(Depths, HostileDepth,
                          ::testing::Values(DepthCase{"Sixteen", 16, 6, false}, DepthCase{"Fifteen", 15, 5, false},
                                            DepthCase{"SixteenWithoutSharedMemory", 16, 6, true}));
+
+// The real program's first picture is the same whether its window's pixels
+// are in memory the server shares or, behind a proxy that hides MIT-SHM,
+// its own and sent through the socket.
+TEST(HostileServer, TheProgramShowsTheSamePixelsWithoutSharedMemory) {
+  auto server = startPrivateServer();
+  ASSERT_TRUE(server);
+  const XSession session = XSession::onDisplay(server->display);
+  int number = 300;
+  while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  auto proxy = session.start({DIALORA_ADVERSARY, "proxy", std::to_string(number), "MIT-SHM"}, testTag() + ".proxy");
+  ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, 5s));
+  // The window's pixels once two screenshots in a row agree (the first
+  // frame has landed and nothing blinks between them).
+  auto picture = [&](const std::string& display, const std::string& name) -> std::optional<Screenshot> {
+    auto program = XSession::onDisplay(display).start({DIALORA_EXE}, testTag() + "." + name);
+    auto window = session.waitForWindow("Dialora", program->pid(), 10s);
+    if (!window) return std::nullopt;
+    auto g = session.windowGeometry(*window);
+    if (!g) return std::nullopt;
+    auto crop = [&](const Screenshot& s) {
+      Screenshot c{g->width, g->height, {}};
+      for (int y = 0; y < g->height; ++y) {
+        for (int x = 0; x < g->width; ++x) c.pixels.push_back(s.at(g->x + x, g->y + y));
+      }
+      return c;
+    };
+    std::optional<Screenshot> last;
+    std::optional<Screenshot> agreed;
+    session.screenshotWhen(
+        testTag() + "." + name,
+        [&](const Screenshot& s) {
+          Screenshot c = crop(s);
+          const bool same = last && last->pixels == c.pixels;
+          last = std::move(c);
+          if (same) agreed = last;
+          return same;
+        },
+        5s);
+    EXPECT_TRUE(session.keys({"Escape"}));
+    EXPECT_TRUE(program->waitExit(5s)) << program->errors();
+    return agreed;
+  };
+  const auto shared = picture(server->display, "shared");
+  ASSERT_TRUE(shared) << "no steady picture with shared memory";
+  const auto own = picture(":" + std::to_string(number), "socket");
+  ASSERT_TRUE(own) << "no steady picture through the socket";
+  ASSERT_EQ(own->width, shared->width);
+  ASSERT_EQ(own->height, shared->height);
+  long differing = 0;
+  for (std::size_t i = 0; i < own->pixels.size(); ++i) differing += own->pixels[i] != shared->pixels[i];
+  EXPECT_EQ(differing, 0) << "of " << own->pixels.size() << " pixels";
+}
 
 // Depths without a true-colour visual stay refused, in one line.
 TEST(HostileServer, EightBitPseudoColourIsRefusedInOneLine) {

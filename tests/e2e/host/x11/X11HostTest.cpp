@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +45,14 @@ class X11HostProbe : public ::testing::Test {
 
   // Starts host_probe with its surface at (x, y) and waits for its window
   // and its first frame on the screen.
-  void startProbe(int x = 100, int y = 80) {
+  // `mode` is the probe's third argument; `display` another one to run it
+  // on (a proxy of the same server).
+  void startProbe(int x = 100, int y = 80, const std::string& mode = "", const std::string& display = "") {
     originX_ = x;
     originY_ = y;
-    probe_ = session_->start({DIALORA_HOST_PROBE, std::to_string(x), std::to_string(y)}, testTag());
+    std::vector<std::string> argv{DIALORA_HOST_PROBE, std::to_string(x), std::to_string(y)};
+    if (!mode.empty()) argv.push_back(mode);
+    probe_ = (display.empty() ? *session_ : XSession::onDisplay(display)).start(argv, testTag());
     ASSERT_TRUE(probe_->started()) << probe_->startError();
     ASSERT_TRUE(waitForOutput("ready ", kStartTimeout)) << "stdout:\n"
                                                         << probe_->output() << "stderr:\n"
@@ -241,6 +246,68 @@ TEST_F(X11HostProbe, BurstOfSmallUpdatesArrivesAsDrawn) {
   }
   quitWithEscape();
 }
+
+struct SharedCase {
+  const char* name;
+  bool withoutSharedMemory;  // behind a proxy that hides MIT-SHM, as a remote server
+};
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class X11HostSharedPixels : public X11HostProbe, public ::testing::WithParamInterface<SharedCase> {};
+
+// Pixels in memory the host lends the surface, which the server reads in
+// place: a clicked row and a grown picture show as drawn, in new memory of
+// the new size after the growth, and the block drawn but never presented
+// stays off the screen. Without shared memory the host lends none and the
+// same pixels come through the socket.
+TEST_P(X11HostSharedPixels, ShowWhatIsPresentedAndKeepThePictureWhenGrown) {
+  const SharedCase& c = GetParam();
+  std::unique_ptr<ChildProcess> proxy;
+  std::string display;
+  if (c.withoutSharedMemory) {
+    int number = 300;
+    while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    proxy = session_->start({DIALORA_ADVERSARY, "proxy", std::to_string(number), "MIT-SHM"}, testTag() + ".proxy");
+    ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, kStartTimeout));
+    display = ":" + std::to_string(number);
+  }
+  ASSERT_NO_FATAL_FAILURE(startProbe(100, 80, "shared", display));
+  const char* kind = c.withoutSharedMemory ? "pixels own" : "pixels shared";
+  EXPECT_NE(linesStartingWith(probe_->output(), "ready ").at(0).find(kind), std::string::npos) << probe_->output();
+
+  const Point target = at(60, 50);
+  ASSERT_TRUE(session_->click(target.x, target.y));
+  auto shot = screenWhere("row50", at(10, 50), kTopLeft ^ kWhite);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(kWidth - 1, 50), kTopRight ^ kWhite, "clicked row");
+  expectPixel(*shot, at(0, 51), kTopLeft, "row below the clicked one");
+  expectPixel(*shot, at(kWidth - 4, kHeight - 4), kBottomRight, "block outside the dirty rectangle");
+
+  ASSERT_TRUE(session_->keys({"w"}));
+  expectOutput(std::string("grown ") + std::to_string(kWidth + 40) + " " + std::to_string(kHeight + 20) + " " + kind);
+  shot = screenWhere("grown", at(kWidth + 39, kHeight + 19), kGrownColour);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(0, 0), kTopLeft, "top-left corner");
+  expectPixel(*shot, at(kWidth - 1, 0), kTopRight, "top-right corner");
+  expectPixel(*shot, at(0, kHeight - 1), kBottomLeft, "bottom-left corner");
+  expectPixel(*shot, at(kWidth - 10, kHeight - 10), kBottomRight, "bottom-right quadrant");
+  expectPixel(*shot, at(kWidth - 4, kHeight - 4), kBottomRight ^ kWhite, "block drawn before, presented now");
+  expectPixel(*shot, at(10, 50), kTopLeft ^ kWhite, "clicked row, kept");
+  expectPixel(*shot, at(kWidth, 0), kGrownColour, "new area on the right");
+  expectPixel(*shot, at(0, kHeight), kGrownColour, "new area below");
+
+  // The next update comes from the new memory, across the new width.
+  const Point again = at(60, 120);
+  ASSERT_TRUE(session_->click(again.x, again.y));
+  shot = screenWhere("row120", at(kWidth + 20, 120), kGrownColour ^ kWhite);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(0, 120), kBottomLeft ^ kWhite, "clicked row after the growth");
+  expectPixel(*shot, at(0, 121), kBottomLeft, "row below it");
+  quitWithEscape();
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, X11HostSharedPixels,
+                         ::testing::Values(SharedCase{"Shared", false}, SharedCase{"WithoutSharedMemory", true}));
 
 // Moved by another client (a desktop tool): the host says where it went;
 // the surface's own moves are no such news.

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,23 @@ struct Image {
   std::vector<std::uint32_t> argb;  // 0xAARRGGBB; alpha 0 is transparent
   int hotX = 0;
   int hotY = 0;
+};
+
+// Pixel memory a host lends a surface's backing store: the desktop's server
+// reads it in place, so presenting copies nothing. `pixels` holds `count`
+// pixels (0x00RRGGBB, rows top-down, no padding) and stays valid until the
+// object is destroyed, whatever happens to the surface or the connection.
+class SurfacePixels {
+ public:
+  virtual ~SurfacePixels() = default;
+  SurfacePixels(const SurfacePixels&) = delete;
+  SurfacePixels& operator=(const SurfacePixels&) = delete;
+
+  std::uint32_t* const pixels;
+  const std::size_t count;
+
+ protected:
+  SurfacePixels(std::uint32_t* pixels, std::size_t count) : pixels(pixels), count(count) {}
 };
 
 enum class SystemCursor { Arrow, IBeam, Wait, Cross, Hand, SizeAll, No, Help };
@@ -115,6 +133,11 @@ class Host {
   // Whether the desktop may resize a top-level surface (its window has a
   // sizing border). One that may not is fixed at the size it is given.
   virtual void setSurfaceResizable(SurfaceId id, bool resizable) {}
+  // Memory for the pixels of a top-level surface of width x height, or none
+  // (the caller keeps its own): see SurfacePixels. A present from there may
+  // read the pixels after it returns, so every pixel changed after a
+  // present must be in a later one's rectangles.
+  virtual std::unique_ptr<SurfacePixels> surfacePixels(SurfaceId id, int width, int height) { return nullptr; }
   // Copies the given rectangles of a surface's pixels to the screen. The
   // pixel buffer has the surface's size; rects are in surface coordinates.
   virtual void present(SurfaceId id, const std::uint32_t* pixels, int width, int height,

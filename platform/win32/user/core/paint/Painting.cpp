@@ -263,6 +263,12 @@ void presentDirty(UserState& us) {
   for (HWND h : desktopOf(us).children) {
     Window* w = us.window(h);
     if (!w || !w->backing || w->surface == host::kNoSurface || w->backing->dirty().empty()) continue;
+    if (!w->pixelsAsked) {
+      // Pixels in memory the host lends (shared with the display) are
+      // presented with no copy.
+      w->pixelsAsked = true;
+      w->backing->adopt(host->surfacePixels(w->surface, w->backing->width(), w->backing->height()));
+    }
     std::vector<host::Rect>& dirty = us.presentRects;
     dirty.clear();
     for (const RECT& r : w->backing->dirty())
