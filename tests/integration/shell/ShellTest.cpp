@@ -114,21 +114,28 @@ std::vector<std::string> argumentsOf(const std::vector<std::string>& record) {
 
 // Children of this process that ended and were not collected.
 std::set<long> zombieChildren() {
-  std::set<long> zombies;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == ::getpid() && state == 'Z') {
-      zombies.insert(std::stol(name));
+  // Processes come and go while /proc is read (one that vanished reads as
+  // ESRCH): such a pass is read again, so that none is missed.
+  for (int pass = 0; pass < 100; ++pass) {
+    std::set<long> zombies;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream in(it->path() / "stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), {});
+      std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      long ppid = 0;
+      if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == ::getpid() && state == 'Z') {
+        zombies.insert(std::stol(name));
+      }
     }
+    if (!ec) return zombies;
   }
-  return zombies;
+  ADD_FAILURE() << "/proc could not be read through";
+  return {};
 }
 
 class ShellTest : public ::testing::Test {
