@@ -4,7 +4,10 @@
 //                           by INCR: one piece of one byte every MS ms, in
 //                           property format FORMAT (8 or 32), BYTES in all
 //   proxy N EXTENSION       listens as display :N and passes every client on
-//                           to $DISPLAY, except that EXTENSION is missing
+//                           to $DISPLAY, except that EXTENSION is missing;
+//                           with MIT-SHM-PIXMAPS, MIT-SHM is there but says
+//                           it makes no pixmaps over shared memory. Prints
+//                           "shm pixmap" for each such pixmap asked for.
 //   configure WINDOW X Y    sends WINDOW a synthetic ConfigureNotify placing it
 //                           at X, Y
 //   clear                   sends the CLIPBOARD owner a SelectionClear with
@@ -167,7 +170,13 @@ struct Conversation {
   std::uint16_t sequence = 0;
   std::set<std::uint16_t> hiddenQueries;
   std::set<std::uint16_t> listings;
+  bool noShmPixmaps = false;
+  int shmOpcode = -1;  // once the server said
+  std::set<std::uint16_t> shmQueries;
+  std::set<std::uint16_t> shmVersions;
 };
+
+constexpr char kShm[] = "MIT-SHM";
 
 std::uint32_t u16(const std::string& s, std::size_t at) {
   return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8);
@@ -211,6 +220,14 @@ bool passUp(Conversation& k) {
       if (8 + nameLength <= length && b.compare(at + 8, nameLength, k.hidden) == 0 && nameLength == k.hidden.size()) {
         k.hiddenQueries.insert(k.sequence);
       }
+      if (8 + nameLength <= length && nameLength == sizeof kShm - 1 && b.compare(at + 8, nameLength, kShm) == 0) {
+        k.shmQueries.insert(k.sequence);
+      }
+    }
+    if (k.shmOpcode >= 0 && static_cast<unsigned char>(b[at]) == k.shmOpcode) {
+      const auto minor = static_cast<unsigned char>(b[at + 1]);
+      if (minor == 0) k.shmVersions.insert(k.sequence);  // QueryVersion
+      if (minor == 5) say("shm pixmap");                 // CreatePixmap
     }
     at += length;
   }
@@ -262,6 +279,8 @@ bool passDown(Conversation& k) {
     if (b.size() - at < length) break;
     if (kind == 1) {
       const auto sequence = static_cast<std::uint16_t>(u16(b, at + 2));
+      if (k.shmQueries.erase(sequence) && b[at + 8]) k.shmOpcode = static_cast<unsigned char>(b[at + 9]);
+      if (k.shmVersions.erase(sequence) && k.noShmPixmaps) b[at + 1] = 0;  // shared pixmaps
       if (k.hiddenQueries.erase(sequence)) {
         for (int i = 8; i < 12; ++i) b[at + i] = 0;  // present, opcode, first event, first error
       }
@@ -318,7 +337,8 @@ int runProxy(int number, const std::string& hidden) {
         Conversation k;
         k.client = client;
         k.server = server;
-        k.hidden = hidden;
+        k.noShmPixmaps = hidden == "MIT-SHM-PIXMAPS";
+        k.hidden = k.noShmPixmaps ? "" : hidden;
         conversations.push_back(std::move(k));
       } else {
         if (client >= 0) close(client);

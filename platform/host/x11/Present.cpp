@@ -1,7 +1,8 @@
 // Presenting in the x11 host: each window's last frame is a pixmap on the
-// server, its background; changed rectangles go into it from the surface's
-// own shared memory, else through a shared staging buffer or the socket,
-// converted for a visual of 16 or 15 bits.
+// server, its background. Where the server makes pixmaps over shared
+// memory, that pixmap is the surface's own memory; else changed rectangles
+// go into it from that memory, through a shared staging buffer or the
+// socket, converted for a visual of 16 or 15 bits.
 #include "X11Host.h"
 
 #include <sys/ipc.h>
@@ -22,13 +23,15 @@ constexpr std::size_t kStagingPixels = std::size_t{1} << 16;
 }  // namespace
 
 void X11Host::releasePixmap(XSurface& s) {
-  if (s.pixmap && !xcb_connection_has_error(c_)) xcb_free_pixmap(c_, s.pixmap);
+  if (s.pixmap && !s.pixmapOf && !xcb_connection_has_error(c_)) xcb_free_pixmap(c_, s.pixmap);
   s.pixmap = 0;
   s.pixmapWidth = s.pixmapHeight = 0;
+  s.pixmapInSegment = false;
+  s.pixmapOf = nullptr;
 }
 
 void X11Host::ensurePixmap(XSurface& s, int width, int height) {
-  if (s.pixmap && s.pixmapWidth == width && s.pixmapHeight == height) return;
+  if (s.pixmap && !s.pixmapInSegment && s.pixmapWidth == width && s.pixmapHeight == height) return;
   releasePixmap(s);
   s.pixmap = xcb_generate_id(c_);
   xcb_create_pixmap(c_, depth_, s.pixmap, s.window, static_cast<std::uint16_t>(width),
@@ -37,7 +40,8 @@ void X11Host::ensurePixmap(XSurface& s, int width, int height) {
   s.pixmapHeight = height;
 }
 
-bool X11Host::attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& memory) {
+bool X11Host::attachSegment(std::size_t bytes, bool readOnly, xcb_shm_seg_t& segment, void*& memory,
+                            SegmentPixmap* pixmap) {
   if (!shmWorks_) return false;
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
@@ -56,13 +60,25 @@ bool X11Host::attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& me
     return false;
   }
 #endif
-  // Read-only for the server. A remote server cannot reach our memory: the
-  // failure turns shared memory off for good.
+  // A remote server cannot reach our memory: the failure turns shared
+  // memory off for good.
   segment = xcb_generate_id(c_);
-  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+  const xcb_void_cookie_t attached = xcb_shm_attach_checked(c_, segment, id, static_cast<std::uint8_t>(readOnly));
+  // The pixmap is asked for in the same round trip: its answer comes last.
+  std::optional<xcb_void_cookie_t> made;
+  if (pixmap && sharedPixmaps_) {
+    pixmap->id = xcb_generate_id(c_);
+    made = xcb_shm_create_pixmap_checked(c_, pixmap->id, pixmap->window, static_cast<std::uint16_t>(pixmap->width),
+                                         static_cast<std::uint16_t>(pixmap->height), depth_, segment, 0);
+  }
+  xcb_generic_error_t* pixmapError = made ? xcb_request_check(c_, *made) : nullptr;
+  xcb_generic_error_t* error = xcb_request_check(c_, attached);
   // Gone with the last detach, also if we crash or the display is lost now.
   shmctl(id, IPC_RMID, nullptr);
   checkConnection();
+  if (pixmap && (pixmapError || error)) pixmap->id = 0;
+  if (pixmapError && !error) sharedPixmaps_ = false;  // presents put into a pixmap of ours, for good
+  std::free(pixmapError);
   if (error) {
     std::free(error);
     shmdt(memory);
@@ -76,7 +92,7 @@ bool X11Host::ensureStaging() {
   if (staging_) return true;
   xcb_shm_seg_t segment = 0;
   void* memory = nullptr;
-  if (!attachSegment(kStagingPixels * 4, segment, memory)) {
+  if (!attachSegment(kStagingPixels * 4, true, segment, memory)) {
     shmWorks_ = false;  // nor will it later
     return false;
   }
@@ -96,20 +112,35 @@ std::unique_ptr<SurfacePixels> X11Host::surfacePixels(SurfaceId id, int width, i
   checkConnection();
   xcb_shm_seg_t segment = 0;
   void* memory = nullptr;
-  if (!attachSegment(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, segment, memory)) {
+  // The server makes pixmaps only over segments it may write to; we never
+  // draw into ours.
+  SegmentPixmap pixmap{s->window, width, height};
+  if (!attachSegment(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, !sharedPixmaps_, segment,
+                     memory, &pixmap)) {
     return nullptr;
   }
   auto lent = std::make_unique<SharedPixels>(this, segment, static_cast<std::uint32_t*>(memory), width, height);
+  lent->pixmap = pixmap.id;
   lent_.push_back(lent.get());
   return lent;
 }
 
 void X11Host::returnPixels(SharedPixels& memory) {
   std::erase(lent_, &memory);
+  if (xcb_connection_has_error(c_)) return;
+  // A window still showing the pixmap keeps it until another background
+  // replaces it; the segment lives on in the server for it.
+  bool shown = false;
+  for (auto& [id, s] : surfaces_) {
+    if (s.pixmapOf != &memory) continue;
+    s.pixmapOf = nullptr;
+    shown = true;
+  }
+  if (memory.pixmap && !shown) xcb_free_pixmap(c_, memory.pixmap);
   // The server does requests in order: the detach comes after every put
   // that reads the segment, and the segment itself lives on in the
   // server's own mapping until then. Ours may go at once.
-  if (!xcb_connection_has_error(c_)) xcb_shm_detach(c_, memory.segment);
+  xcb_shm_detach(c_, memory.segment);
 }
 
 SharedPixels::~SharedPixels() {
@@ -214,12 +245,41 @@ void X11Host::uploadNarrow(XSurface& s, const std::uint32_t* pixels, int stride,
   }
 }
 
+// The pixmap is the memory itself: showing a rectangle is clearing it to
+// the background. The server also repaints what was covered from there,
+// so a window uncovered while the program draws may show part of the next
+// frame until its present, which comes before the program waits again.
+void X11Host::presentInPlace(XSurface& s, const SharedPixels& memory, std::span<const Rect> dirty) {
+  if (s.pixmap != memory.pixmap) {
+    const xcb_pixmap_t old = s.pixmap;
+    const bool oldOurs = old && !s.pixmapOf;
+    xcb_change_window_attributes(c_, s.window, XCB_CW_BACK_PIXMAP, &memory.pixmap);
+    xcb_clear_area(c_, 0, s.window, 0, 0, 0, 0);
+    // Freed once the new background is set.
+    if (oldOurs) xcb_free_pixmap(c_, old);
+    s.pixmap = memory.pixmap;
+    s.pixmapWidth = memory.width;
+    s.pixmapHeight = memory.height;
+    s.pixmapInSegment = true;
+    s.pixmapOf = &memory;
+  } else {
+    for (const Rect& r : dirty) {
+      const int x0 = std::max(0, r.x);
+      const int y0 = std::max(0, r.y);
+      const int x1 = static_cast<int>(std::min<std::int64_t>(memory.width, std::int64_t{r.x} + r.w));
+      const int y1 = static_cast<int>(std::min<std::int64_t>(memory.height, std::int64_t{r.y} + r.h));
+      if (x1 <= x0 || y1 <= y0) continue;
+      xcb_clear_area(c_, 0, s.window, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                     static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+    }
+  }
+  xcb_flush(c_);
+}
+
 void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int height, std::span<const Rect> dirty) {
   XSurface* s = find(id);
   if (!s || !pixels || width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) return;
   checkConnection();
-  const bool fresh = !(s->pixmap && s->pixmapWidth == width && s->pixmapHeight == height);
-  ensurePixmap(*s, width, height);
   // Pixels in the surface's lent memory are put from there, unconverted.
   // The server reads them when it gets to the put, and the program may have
   // drawn again by then: a put may carry newer pixels than the frame it was
@@ -230,6 +290,9 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
   for (const SharedPixels* lent : lent_) {
     if (lent->pixels == pixels && lent->width == width && lent->height == height) shared = lent;
   }
+  if (shared && shared->pixmap) return presentInPlace(*s, *shared, dirty);
+  const bool fresh = !(s->pixmap && !s->pixmapInSegment && s->pixmapWidth == width && s->pixmapHeight == height);
+  ensurePixmap(*s, width, height);
   auto put = [&](int x, int y, int w, int h) {
     if (shared) {
       putShared(*s, *shared, x, y, w, h);

@@ -185,6 +185,12 @@ bool X11Host::setUp(std::string& error) {
                          "INCR"};
   std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
   for (std::size_t i = 0; i < names.size(); ++i) cookies[i] = intern(c_, names[i]);
+  // Its answer comes before the atoms': whether it makes pixmaps over our
+  // segments is asked in the same wait.
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
+  shmWorks_ = shm && shm->present;
+  std::optional<xcb_shm_query_version_cookie_t> shmVersion;
+  if (shmWorks_) shmVersion = xcb_shm_query_version(c_);
 
   visual_ = trueColorVisual(xcb_get_setup(c_), screen_);
   depth_ = 24;
@@ -202,6 +208,12 @@ bool X11Host::setUp(std::string& error) {
       &atoms_.transferAlt,    &atoms_.selection.targets, &atoms_.selection.multiple, &atoms_.selection.timestamp,
       &atoms_.selection.text, &atoms_.selection.incr};
   for (std::size_t i = 0; i < names.size(); ++i) *targets[i] = internReply(c_, cookies[i]);
+  if (shmVersion) {
+    xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c_, *shmVersion, nullptr);
+    // Our pixels are 32-bit rows: pixmaps of another layout are no use.
+    sharedPixmaps_ = version && version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    std::free(version);
+  }
   checkConnection();
   if (!ewmhReady_) {
     error = "cannot open a display (" + displayVariables() + "): the server does not answer";
@@ -222,8 +234,6 @@ bool X11Host::setUp(std::string& error) {
   atoms_.selection.atom = XCB_ATOM_ATOM;
   atoms_.selection.integer = XCB_ATOM_INTEGER;
 
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
-  shmWorks_ = shm && shm->present;
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c_, &xcb_xkb_id);
   if (!xkb || !xkb->present) {
     std::fprintf(stderr,
@@ -247,7 +257,10 @@ X11Host::~X11Host() {
       xcb_destroy_window(c_, s.window);
     }
     if (staging_) xcb_shm_detach(c_, stagingSegment_);
-    for (SharedPixels* lent : lent_) xcb_shm_detach(c_, lent->segment);
+    for (SharedPixels* lent : lent_) {
+      if (lent->pixmap) xcb_free_pixmap(c_, lent->pixmap);
+      xcb_shm_detach(c_, lent->segment);
+    }
     for (xcb_cursor_t cursor : systemCursors_) {
       if (cursor) xcb_free_cursor(c_, cursor);
     }

@@ -68,8 +68,9 @@ struct Atoms {
 
 class X11Host;
 
-// A top-level surface's pixels in a segment the server has attached
-// read-only: presents put from there with no copy (X11Host::surfacePixels).
+// A top-level surface's pixels in a segment the server has attached:
+// presents show them through a pixmap over it, or put from there with no
+// copy (X11Host::surfacePixels).
 struct SharedPixels final : SurfacePixels {
   SharedPixels(X11Host* host, xcb_shm_seg_t segment, std::uint32_t* memory, int width, int height)
       : SurfacePixels(memory, static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
@@ -83,6 +84,9 @@ struct SharedPixels final : SurfacePixels {
   const xcb_shm_seg_t segment;
   const int width;
   const int height;
+  // A pixmap over the segment, when the server makes those: the window's
+  // background, so that a present only asks the server to show it.
+  xcb_pixmap_t pixmap = 0;
 };
 
 struct XSurface {
@@ -114,6 +118,11 @@ struct XSurface {
   xcb_pixmap_t pixmap = 0;
   int pixmapWidth = 0;
   int pixmapHeight = 0;
+  // A pixmap over a segment is never put into. While its memory is lent
+  // the memory frees it; once given back, the surface frees it when
+  // another background has replaced it.
+  bool pixmapInSegment = false;
+  const SharedPixels* pixmapOf = nullptr;
   bool resizable = false;  // the desktop may resize it
   // The request numbers of the last size and position we asked for: the
   // server's notices of older ones are no news.
@@ -236,9 +245,21 @@ class X11Host final : public Host {
   int rowsPerPut(std::size_t rowBytes);
   bool ensureStaging();
   void waitForStaging();
-  // A segment of `bytes` the server has attached read-only, or false (and
-  // shared memory off for good when the server cannot attach ours).
-  bool attachSegment(std::size_t bytes, xcb_shm_seg_t& segment, void*& memory);
+  // A pixmap over a segment from its start, for attachSegment to make
+  // where the server can: its id, or 0.
+  struct SegmentPixmap {
+    xcb_window_t window;  // of the screen and depth
+    int width;
+    int height;
+    xcb_pixmap_t id = 0;
+  };
+  // A segment of `bytes` the server has attached, or false (and shared
+  // memory off for good when the server cannot attach ours). A pixmap the
+  // server refuses turns those off for good.
+  bool attachSegment(std::size_t bytes, bool readOnly, xcb_shm_seg_t& segment, void*& memory,
+                     SegmentPixmap* pixmap = nullptr);
+  // Shows the surface's lent memory through its pixmap: no pixels sent.
+  void presentInPlace(XSurface& s, const SharedPixels& memory, std::span<const Rect> dirty);
   // Puts rectangles of a surface's lent memory into its pixmap.
   void putShared(XSurface& s, const SharedPixels& memory, int x, int y, int w, int h);
 
@@ -295,6 +316,7 @@ class X11Host final : public Host {
   // (one copy, no bytes through the socket), large ones and remote displays
   // through the socket.
   bool shmWorks_ = false;
+  bool sharedPixmaps_ = false;  // the server makes pixmaps over our segments
   xcb_shm_seg_t stagingSegment_ = 0;
   std::uint32_t* staging_ = nullptr;
   std::size_t stagingUsed_ = 0;  // pixels handed to puts the server may not have done yet

@@ -291,16 +291,23 @@ INSTANTIATE_TEST_SUITE_P(Depths, HostileDepth,
                                            DepthCase{"SixteenWithoutSharedMemory", 16, 6, true}));
 
 // The real program's first picture is the same whether its window's pixels
-// are in memory the server shares or, behind a proxy that hides MIT-SHM,
-// its own and sent through the socket.
+// are in memory the server shares (shown through a pixmap over it or, where
+// the server makes no such pixmaps, put from it) or, behind a proxy that
+// hides MIT-SHM, its own and sent through the socket.
 TEST(HostileServer, TheProgramShowsTheSamePixelsWithoutSharedMemory) {
   auto server = startPrivateServer();
   ASSERT_TRUE(server);
   const XSession session = XSession::onDisplay(server->display);
   int number = 300;
-  while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-  auto proxy = session.start({DIALORA_ADVERSARY, "proxy", std::to_string(number), "MIT-SHM"}, testTag() + ".proxy");
-  ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, 5s));
+  auto startProxy = [&](const char* hidden) {
+    while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    auto proxy = session.start({DIALORA_ADVERSARY, "proxy", std::to_string(number), hidden},
+                               testTag() + ".proxy." + hidden);
+    EXPECT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, 5s)) << hidden;
+    return std::pair{std::move(proxy), ":" + std::to_string(number++)};
+  };
+  const auto [socketProxy, socketDisplay] = startProxy("MIT-SHM");
+  const auto [putProxy, putDisplay] = startProxy("MIT-SHM-PIXMAPS");
   // The window's pixels once two screenshots in a row agree (the first
   // frame has landed and nothing blinks between them).
   auto picture = [&](const std::string& display, const std::string& name) -> std::optional<Screenshot> {
@@ -334,13 +341,15 @@ TEST(HostileServer, TheProgramShowsTheSamePixelsWithoutSharedMemory) {
   };
   const auto shared = picture(server->display, "shared");
   ASSERT_TRUE(shared) << "no steady picture with shared memory";
-  const auto own = picture(":" + std::to_string(number), "socket");
-  ASSERT_TRUE(own) << "no steady picture through the socket";
-  ASSERT_EQ(own->width, shared->width);
-  ASSERT_EQ(own->height, shared->height);
-  long differing = 0;
-  for (std::size_t i = 0; i < own->pixels.size(); ++i) differing += own->pixels[i] != shared->pixels[i];
-  EXPECT_EQ(differing, 0) << "of " << own->pixels.size() << " pixels";
+  for (const auto& [display, name] : {std::pair{socketDisplay, "socket"}, std::pair{putDisplay, "puts"}}) {
+    const auto other = picture(display, name);
+    ASSERT_TRUE(other) << "no steady picture, " << name;
+    ASSERT_EQ(other->width, shared->width) << name;
+    ASSERT_EQ(other->height, shared->height) << name;
+    long differing = 0;
+    for (std::size_t i = 0; i < other->pixels.size(); ++i) differing += other->pixels[i] != shared->pixels[i];
+    EXPECT_EQ(differing, 0) << "of " << other->pixels.size() << " pixels, " << name;
+  }
 }
 
 // Depths without a true-colour visual stay refused, in one line.

@@ -249,30 +249,32 @@ TEST_F(X11HostProbe, BurstOfSmallUpdatesArrivesAsDrawn) {
 
 struct SharedCase {
   const char* name;
-  bool withoutSharedMemory;  // behind a proxy that hides MIT-SHM, as a remote server
+  // Behind a proxy that hides this: MIT-SHM as a remote server, or only its
+  // pixmaps over shared memory. Empty: a proxy that hides nothing.
+  const char* hidden;
+  const char* kind;  // the memory the probe says it has
+  bool pixmapsOverMemory;
 };
 void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
 
 class X11HostSharedPixels : public X11HostProbe, public ::testing::WithParamInterface<SharedCase> {};
 
 // Pixels in memory the host lends the surface, which the server reads in
-// place: a clicked row and a grown picture show as drawn, in new memory of
-// the new size after the growth, and the block drawn but never presented
+// place (as a pixmap over it where the server makes those, else by puts
+// from it): a clicked row and a grown picture show as drawn, in new memory
+// of the new size after the growth, and the block drawn but never presented
 // stays off the screen. Without shared memory the host lends none and the
-// same pixels come through the socket.
+// same pixels come through the socket. A window uncovered shows the
+// picture again.
 TEST_P(X11HostSharedPixels, ShowWhatIsPresentedAndKeepThePictureWhenGrown) {
   const SharedCase& c = GetParam();
-  std::unique_ptr<ChildProcess> proxy;
-  std::string display;
-  if (c.withoutSharedMemory) {
-    int number = 300;
-    while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    proxy = session_->start({DIALORA_ADVERSARY, "proxy", std::to_string(number), "MIT-SHM"}, testTag() + ".proxy");
-    ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, kStartTimeout));
-    display = ":" + std::to_string(number);
-  }
-  ASSERT_NO_FATAL_FAILURE(startProbe(100, 80, "shared", display));
-  const char* kind = c.withoutSharedMemory ? "pixels own" : "pixels shared";
+  int number = 300;
+  while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  std::unique_ptr<ChildProcess> proxy =
+      session_->start({DIALORA_ADVERSARY, "proxy", std::to_string(number), c.hidden}, testTag() + ".proxy");
+  ASSERT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, kStartTimeout));
+  ASSERT_NO_FATAL_FAILURE(startProbe(100, 80, "shared", ":" + std::to_string(number)));
+  const std::string kind = std::string("pixels ") + c.kind;
   EXPECT_NE(linesStartingWith(probe_->output(), "ready ").at(0).find(kind), std::string::npos) << probe_->output();
 
   const Point target = at(60, 50);
@@ -303,11 +305,28 @@ TEST_P(X11HostSharedPixels, ShowWhatIsPresentedAndKeepThePictureWhenGrown) {
   ASSERT_TRUE(shot);
   expectPixel(*shot, at(0, 120), kBottomLeft ^ kWhite, "clicked row after the growth");
   expectPixel(*shot, at(0, 121), kBottomLeft, "row below it");
+
+  // The popup covers the bottom-right corner; gone, the server repaints
+  // what it covered from the window's background.
+  ASSERT_TRUE(session_->keys({"p"}));
+  expectOutput("popup on");
+  ASSERT_TRUE(session_->keys({"p"}));
+  expectOutput("popup off");
+  shot = screenWhere("uncovered", at(kWidth + 39, kHeight + 19), kGrownColour);
+  ASSERT_TRUE(shot);
+  expectPixel(*shot, at(kWidth - 10, kHeight - 10), kBottomRight, "bottom-right quadrant, uncovered");
+  expectPixel(*shot, at(kWidth - 90, kHeight - 40), kBottomRight, "bottom-right quadrant's corner, uncovered");
+  expectPixel(*shot, at(kWidth + 20, kHeight + 10), kGrownColour, "grown area, uncovered");
+
   quitWithEscape();
+  const bool asked = proxy->output().find("shm pixmap") != std::string::npos;
+  EXPECT_EQ(asked, c.pixmapsOverMemory) << "the proxy said:\n" << proxy->output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, X11HostSharedPixels,
-                         ::testing::Values(SharedCase{"Shared", false}, SharedCase{"WithoutSharedMemory", true}));
+                         ::testing::Values(SharedCase{"Shared", "NO-SUCH-EXTENSION", "shared", true},
+                                           SharedCase{"WithoutSharedPixmaps", "MIT-SHM-PIXMAPS", "shared", false},
+                                           SharedCase{"WithoutSharedMemory", "MIT-SHM", "own", false}));
 
 // Moved by another client (a desktop tool): the host says where it went;
 // the surface's own moves are no such news.
