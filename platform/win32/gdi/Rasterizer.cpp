@@ -76,14 +76,47 @@ void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
 void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
 // `rows` rows of `width` pixels from `first`, `stride` apart; a one-pixel
-// column (an edge's side) is stored straight down.
+// column (an edge's side) is stored straight down. The stores of each row
+// are those of fillSpan, chosen once for all the rows: a control's interior
+// is a few dozen rows of one width.
 void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
   if (width == 1) {
     for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
     return;
   }
   const Quad q = quadOf(pixel);
-  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, q);
+  if (width >= 16) {
+    const std::ptrdiff_t last = width - 16;
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      for (std::ptrdiff_t i = 0; i < last; i += 16) {
+        store(p + i, q);
+        store(p + i + 4, q);
+        store(p + i + 8, q);
+        store(p + i + 12, q);
+      }
+      store(p + last, q);
+      store(p + last + 4, q);
+      store(p + last + 8, q);
+      store(p + last + 12, q);
+    }
+  } else if (width >= 8) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      store(p, q);
+      store(p + 4, q);
+      store(p + width - 8, q);
+      store(p + width - 4, q);
+    }
+  } else if (width >= 4) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      store(p, q);
+      store(p + width - 4, q);
+    }
+  } else {
+    for (std::size_t y = 0; y < rows; ++y) std::fill_n(first + y * stride, width, pixel);
+  }
 }
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
@@ -512,7 +545,7 @@ void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
 }
 
 void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
-  const PenOp op = penOp(rop, pixel);
+  const PenOp op = rop == R2_COPYPEN ? PenOp{} : penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : clip) {
     const RECT part{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
