@@ -110,17 +110,27 @@ void paintCoverage(Surface& surface, const RECT& area, int originX, int originY,
   }
 }
 
-// Copies `n` pixels of a character's cell. A cell is a few pixels wide:
-// two fixed-size moves, the second overlapping the first, beat a call.
-void copyCellRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+// `rows` rows of `n` pixels from `src`, `pitch` apart, to `dst`, `stride`
+// apart. A cell of a control's text is 4 to 16 pixels wide: two overlapping
+// copies of a fixed size do a row, chosen once for all the rows.
+void copyCellRows(std::uint32_t* dst, std::size_t stride, const std::uint32_t* src, std::size_t pitch, std::size_t rows,
+                  std::size_t n) {
   if (n >= 4 && n <= 8) {
-    std::memcpy(dst, src, 16);
-    std::memcpy(dst + n - 4, src + n - 4, 16);
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const d = dst + y * stride;
+      const std::uint32_t* const s = src + y * pitch;
+      std::memcpy(d, s, 16);
+      std::memcpy(d + n - 4, s + n - 4, 16);
+    }
   } else if (n > 8 && n <= 16) {
-    std::memcpy(dst, src, 32);
-    std::memcpy(dst + n - 8, src + n - 8, 32);
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const d = dst + y * stride;
+      const std::uint32_t* const s = src + y * pitch;
+      std::memcpy(d, s, 32);
+      std::memcpy(d + n - 8, s + n - 8, 32);
+    }
   } else {
-    std::memcpy(dst, src, n * sizeof(std::uint32_t));
+    for (std::size_t y = 0; y < rows; ++y) std::memcpy(dst + y * stride, src + y * pitch, n * sizeof(std::uint32_t));
   }
 }
 
@@ -564,34 +574,25 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
   if (pen != static_cast<long long>(x) + width) return false;
   const RECT cell{x, top, static_cast<LONG>(pen), static_cast<LONG>(static_cast<long long>(top) + metrics_.height)};
   const RECT bounds{0, 0, surface.width(), surface.height()};
-  // The columns of one character's cell inside the clipped area.
-  struct Part {
-    const std::uint32_t* pixels;  // the cell's first row, at the part's first column
-    std::size_t pitch;
-    LONG left;
-    std::size_t count;
-  };
-  std::array<Part, kMaxCells> parts;
+  const auto stride = static_cast<std::size_t>(surface.width());
   for (const RECT& c : clip) {
     const RECT area = intersect(intersect(cell, c), bounds);
     if (isEmpty(area)) continue;
-    std::size_t count = 0;
+    // Cell by cell, each one's columns inside the area down all the rows:
+    // the cells hold apart columns, so the order leaves the same pixels.
+    std::uint32_t* const firstRow = surface.row(area.top);
+    const auto rows = static_cast<std::size_t>(area.bottom - area.top);
+    const auto cellRow = static_cast<std::size_t>(area.top - top);
     LONG from = x;
     for (std::size_t i = 0; i < text.size() && from < area.right; ++i) {
       const LONG to = from + cells[i]->advance;
       const LONG l = std::max(from, area.left), r = std::min(to, area.right);
       if (l < r) {
-        parts[count++] = Part{cells[i]->pixels.data() + (l - from), static_cast<std::size_t>(cells[i]->advance), l,
-                              static_cast<std::size_t>(r - l)};
+        const auto pitch = static_cast<std::size_t>(cells[i]->advance);
+        copyCellRows(firstRow + l, stride, cells[i]->pixels.data() + cellRow * pitch + (l - from), pitch, rows,
+                     static_cast<std::size_t>(r - l));
       }
       from = to;
-    }
-    for (LONG y = area.top; y < area.bottom; ++y) {
-      std::uint32_t* row = surface.row(y);
-      const auto cellRow = static_cast<std::size_t>(y - top);
-      for (std::size_t i = 0; i < count; ++i) {
-        copyCellRow(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].count);
-      }
     }
     surface.markDirty(area);
   }
