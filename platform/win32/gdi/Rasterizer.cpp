@@ -75,15 +75,69 @@ void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
 // window's repaint writes.
 void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Rows of 16 pixels or more with 32-byte stores, where the processor has
+// them: half the stores of a control's interior. The last stores of a row
+// end at its end and may overlap the ones before.
+__attribute__((target("avx2"))) void fillRowsWide(std::uint32_t* first, std::size_t stride, std::size_t rows,
+                                                  std::ptrdiff_t width, std::uint32_t pixel) {
+  using Oct = std::uint32_t __attribute__((vector_size(32)));
+  const Oct o{pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+  auto put = [o](std::uint32_t* p) { std::memcpy(p, &o, sizeof o); };
+  if (width >= 32) {
+    const std::ptrdiff_t last = width - 32;
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      for (std::ptrdiff_t i = 0; i < last; i += 32) {
+        put(p + i);
+        put(p + i + 8);
+        put(p + i + 16);
+        put(p + i + 24);
+      }
+      put(p + last);
+      put(p + last + 8);
+      put(p + last + 16);
+      put(p + last + 24);
+    }
+    return;
+  }
+  for (std::size_t y = 0; y < rows; ++y) {
+    std::uint32_t* const p = first + y * stride;
+    put(p);
+    put(p + 8);
+    put(p + width - 16);
+    put(p + width - 8);
+  }
+}
+
+bool haveWideStores() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
 // `rows` rows of `width` pixels from `first`, `stride` apart; a one-pixel
 // column (an edge's side) is stored straight down. The stores of each row
 // are those of fillSpan, chosen once for all the rows: a control's interior
 // is a few dozen rows of one width.
 void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
   if (width == 1) {
-    for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
+    std::size_t y = 0;
+    for (; y + 4 <= rows; y += 4) {
+      first[y * stride] = pixel;
+      first[(y + 1) * stride] = pixel;
+      first[(y + 2) * stride] = pixel;
+      first[(y + 3) * stride] = pixel;
+    }
+    for (; y < rows; ++y) first[y * stride] = pixel;
     return;
   }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (width >= 16 && haveWideStores()) {
+    fillRowsWide(first, stride, rows, width, pixel);
+    return;
+  }
+#endif
   const Quad q = quadOf(pixel);
   if (width >= 16) {
     const std::ptrdiff_t last = width - 16;

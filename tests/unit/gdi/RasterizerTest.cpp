@@ -252,22 +252,26 @@ TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
 
 TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
   // Rows are filled a block of pixels at a time: every length and offset
-  // across the block size, on two rows, under a copy (which drops the
-  // byte above the colour) and under operations on the destination.
+  // across the block sizes (up to two steps of the widest), on two rows and
+  // on nine (a column is stored a few rows a step), under a copy (which
+  // drops the byte above the colour) and under operations on the
+  // destination.
   constexpr std::uint32_t kPen = 0xff3c5a96;
   for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
-    for (int x0 = 0; x0 < 9; ++x0) {
-      for (int width = 0; width <= 35; ++width) {
-        Surface s = patterned(48, 4);
-        const Surface before = patterned(48, 4);
-        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 48, 4}});
-        fillRect(c, RECT{x0, 1, x0 + width, 3}, kPen, op);
-        for (int y = 0; y < 4; ++y) {
-          for (int x = 0; x < 48; ++x) {
-            const bool in = y >= 1 && y < 3 && x >= x0 && x < x0 + width;
-            const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
-            ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
-                << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+    for (int bottom : {3, 10}) {
+      for (int x0 = 0; x0 < 9; ++x0) {
+        for (int width = 0; width <= 72; ++width) {
+          Surface s = patterned(84, 11);
+          const Surface before = patterned(84, 11);
+          Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 84, 11}});
+          fillRect(c, RECT{x0, 1, x0 + width, bottom}, kPen, op);
+          for (int y = 0; y < 11; ++y) {
+            for (int x = 0; x < 84; ++x) {
+              const bool in = y >= 1 && y < bottom && x >= x0 && x < x0 + width;
+              const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
+              ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
+                  << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+            }
           }
         }
       }
