@@ -42,6 +42,9 @@ constexpr int kDefaultEmAt96 = 13;
 // glyph by glyph.
 constexpr std::size_t kMaxCellPixels = 64 * 64;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+// Glyph images are drawn at their pixel advances: the scaled linear ones
+// are not read.
+constexpr FT_Int32 kRenderFlags = kLoadFlags | FT_LOAD_RENDER | FT_LOAD_LINEAR_DESIGN;
 
 struct Glyph {
   int left = 0;  // pen position to first column
@@ -340,12 +343,22 @@ class ScaledFace {
 
   int roundedAdvance() const { return static_cast<int>((face_->glyph->advance.x + 32) >> 6); }
 
+  // Without synthesis the load renders too: a load alone works out the
+  // bitmap's box, and the render would again. The light target renders as
+  // the normal mode does.
+  bool loadRendered(unsigned char ch) {
+    if (embolden_ > 0 || oblique_) return false;
+    FT_Activate_Size(size_);
+    return FT_Load_Glyph(face_, index_[ch], kRenderFlags) == 0 && face_->glyph->format == FT_GLYPH_FORMAT_BITMAP;
+  }
+
   Glyph render(unsigned char ch) {
     Glyph g;
-    if (!load(ch)) return g;
+    const bool rendered = loadRendered(ch);
+    if (!rendered && !load(ch)) return g;
     FT_GlyphSlot slot = face_->glyph;
     g.advance = roundedAdvance();
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (!rendered && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return g;
     g.left = slot->bitmap_left;
