@@ -598,6 +598,40 @@ void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
   if (canvas.surface) fillRect(*canvas.surface, canvas.clip, r, pixel, rop);
 }
 
+void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t topLeft, std::uint32_t bottomRight) {
+  if (!canvas.surface || r.left >= r.right || r.top >= r.bottom) return;
+  Surface& s = *canvas.surface;
+  const std::size_t stride = static_cast<std::size_t>(s.width());
+  struct Side {
+    bool drawn;
+    RECT band;
+    std::uint32_t pixel;
+    Touched touched;
+  };
+  std::array<Side, 4> list{{
+      {sides.top, RECT{r.left, r.top, r.right, r.top + 1}, topLeft & kMask, {}},
+      {sides.left, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft & kMask, {}},
+      {sides.bottom, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight & kMask, {}},
+      {sides.right, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight & kMask, {}},
+  }};
+  // Clip rectangles are apart, so a pixel the sides share lies in one of
+  // them, where the sides go in their order as separate fills would.
+  for (const RECT& c : canvas.clip) {
+    if (c.left >= r.right || r.left >= c.right || c.top >= r.bottom || r.top >= c.bottom) continue;
+    for (Side& side : list) {
+      if (!side.drawn) continue;
+      const RECT& b = side.band;
+      const RECT part{std::max(c.left, b.left), std::max(c.top, b.top), std::min(c.right, b.right),
+                      std::min(c.bottom, b.bottom)};
+      if (part.left >= part.right || part.top >= part.bottom) continue;
+      fillRows(s.row(part.top) + part.left, stride, static_cast<std::size_t>(part.bottom - part.top),
+               part.right - part.left, side.pixel);
+      side.touched.add(part);
+    }
+  }
+  for (const Side& side : list) side.touched.flush(s);
+}
+
 void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
   const PenOp op = rop == R2_COPYPEN ? PenOp{} : penOp(rop, pixel);
   Touched touched;

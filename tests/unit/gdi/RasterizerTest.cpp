@@ -279,6 +279,61 @@ TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
   }
 }
 
+TEST(FrameFill, LeavesWhatAFillOfEachSideInTurnLeaves) {
+  // Every subset of the sides, over frames inside, across and off the
+  // clip, with rectangles cutting corners and sides; the dirty list starts
+  // with a rectangle of its own so that the marks' order shows.
+  struct Case {
+    const char* name;
+    RECT frame;
+    std::vector<RECT> clip;
+  };
+  const Case cases[] = {
+      {"inside one rectangle", {3, 2, 29, 17}, {{0, 0, 40, 24}}},
+      {"one pixel square", {5, 5, 6, 6}, {{0, 0, 40, 24}}},
+      {"one row", {2, 4, 30, 5}, {{0, 0, 40, 24}}},
+      {"one column", {7, 1, 8, 20}, {{0, 0, 40, 24}}},
+      {"two by two", {9, 9, 11, 11}, {{0, 0, 40, 24}}},
+      {"corners cut off", {3, 2, 29, 17}, {{5, 0, 27, 24}, {0, 4, 40, 15}}},
+      {"clip inside the frame", {3, 2, 29, 17}, {{8, 6, 20, 12}}},
+      {"many small rectangles", {1, 1, 39, 23}, {{0, 0, 4, 4}, {10, 0, 12, 24}, {30, 20, 40, 24}, {0, 10, 40, 11}}},
+      {"off the surface", {-6, -3, 50, 30}, {{0, 0, 40, 24}}},
+      {"partly off", {20, 10, 60, 40}, {{0, 0, 40, 24}}},
+      {"clip apart from the frame", {3, 2, 10, 8}, {{20, 12, 40, 24}}},
+  };
+  const std::uint32_t tl = 0xff808080, br = 0x00ffffff;
+  auto start = [] {
+    Surface s(40, 24);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 40; ++x) s.row(y)[x] = (x * 7 + y * 3) % 5 ? 0x203040 : 0x405060;
+    }
+    s.markDirty(RECT{30, 0, 34, 3});
+    return s;
+  };
+  for (const Case& c : cases) {
+    for (int mask = 0; mask < 16; ++mask) {
+      SCOPED_TRACE(std::string(c.name) + " sides " + std::to_string(mask));
+      const FrameSides sides{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+      Surface fast = start(), slow = start();
+      Canvas onFast = makeCanvas(fast, c.clip), onSlow = makeCanvas(slow, c.clip);
+      fillFrame(onFast, c.frame, sides, tl, br);
+      const RECT& f = c.frame;
+      if (sides.top) fillRect(onSlow, RECT{f.left, f.top, f.right, f.top + 1}, tl, R2_COPYPEN);
+      if (sides.left) fillRect(onSlow, RECT{f.left, f.top, f.left + 1, f.bottom}, tl, R2_COPYPEN);
+      if (sides.bottom) fillRect(onSlow, RECT{f.left, f.bottom - 1, f.right, f.bottom}, br, R2_COPYPEN);
+      if (sides.right) fillRect(onSlow, RECT{f.right - 1, f.top, f.right, f.bottom}, br, R2_COPYPEN);
+      for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(fast.row(y)[x], slow.row(y)[x]) << x << "," << y;
+      }
+      ASSERT_EQ(fast.dirty().size(), slow.dirty().size());
+      for (std::size_t i = 0; i < fast.dirty().size(); ++i) {
+        const RECT a = fast.dirty()[i], b = slow.dirty()[i];
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << i;
+      }
+    }
+  }
+}
+
 TEST(EllipseRows, DrawExactlyWhatFillingAndPlottingTheOutlineDoes) {
   // Small ellipses inside, across and outside the surface, against the
   // outline's rows filled and then its pixels plotted; each with a fill
