@@ -84,29 +84,37 @@ __attribute__((target("avx2"))) void fillRowsWide(std::uint32_t* first, std::siz
   using Oct = std::uint32_t __attribute__((vector_size(32)));
   const Oct o{pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
   auto put = [o](std::uint32_t* p) { std::memcpy(p, &o, sizeof o); };
-  if (width >= 32) {
-    const std::ptrdiff_t last = width - 32;
-    for (std::size_t y = 0; y < rows; ++y) {
-      std::uint32_t* const p = first + y * stride;
-      for (std::ptrdiff_t i = 0; i < last; i += 32) {
-        put(p + i);
-        put(p + i + 8);
-        put(p + i + 16);
-        put(p + i + 24);
-      }
-      put(p + last);
-      put(p + last + 8);
-      put(p + last + 16);
-      put(p + last + 24);
-    }
-    return;
-  }
-  for (std::size_t y = 0; y < rows; ++y) {
-    std::uint32_t* const p = first + y * stride;
+  auto put32 = [put](std::uint32_t* p) {
     put(p);
     put(p + 8);
-    put(p + width - 16);
-    put(p + width - 8);
+    put(p + 16);
+    put(p + 24);
+  };
+  if (width >= 64) {
+    const std::ptrdiff_t last = width - 64;
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      for (std::ptrdiff_t i = 0; i < last; i += 64) {
+        put32(p + i);
+        put32(p + i + 32);
+      }
+      put32(p + last);
+      put32(p + last + 32);
+    }
+  } else if (width >= 32) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      put32(p);
+      put32(p + width - 32);
+    }
+  } else {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      put(p);
+      put(p + 8);
+      put(p + width - 16);
+      put(p + width - 8);
+    }
   }
 }
 
