@@ -75,52 +75,57 @@ void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
 // window's repaint writes.
 void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
+bool wideStoresAllowed = true;
+
 #if defined(__x86_64__) && defined(__GNUC__)
+using Oct = std::uint32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void put8(std::uint32_t* p, Oct o) { std::memcpy(p, &o, sizeof o); }
+
+__attribute__((target("avx2"))) void put32(std::uint32_t* p, Oct o) {
+  put8(p, o);
+  put8(p + 8, o);
+  put8(p + 16, o);
+  put8(p + 24, o);
+}
+
 // Rows of 16 pixels or more with 32-byte stores, where the processor has
 // them: half the stores of a control's interior. The last stores of a row
 // end at its end and may overlap the ones before.
 __attribute__((target("avx2"))) void fillRowsWide(std::uint32_t* first, std::size_t stride, std::size_t rows,
                                                   std::ptrdiff_t width, std::uint32_t pixel) {
-  using Oct = std::uint32_t __attribute__((vector_size(32)));
   const Oct o{pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
-  auto put = [o](std::uint32_t* p) { std::memcpy(p, &o, sizeof o); };
-  auto put32 = [put](std::uint32_t* p) {
-    put(p);
-    put(p + 8);
-    put(p + 16);
-    put(p + 24);
-  };
   if (width >= 64) {
     const std::ptrdiff_t last = width - 64;
     for (std::size_t y = 0; y < rows; ++y) {
       std::uint32_t* const p = first + y * stride;
       for (std::ptrdiff_t i = 0; i < last; i += 64) {
-        put32(p + i);
-        put32(p + i + 32);
+        put32(p + i, o);
+        put32(p + i + 32, o);
       }
-      put32(p + last);
-      put32(p + last + 32);
+      put32(p + last, o);
+      put32(p + last + 32, o);
     }
   } else if (width >= 32) {
     for (std::size_t y = 0; y < rows; ++y) {
       std::uint32_t* const p = first + y * stride;
-      put32(p);
-      put32(p + width - 32);
+      put32(p, o);
+      put32(p + width - 32, o);
     }
   } else {
     for (std::size_t y = 0; y < rows; ++y) {
       std::uint32_t* const p = first + y * stride;
-      put(p);
-      put(p + 8);
-      put(p + width - 16);
-      put(p + width - 8);
+      put8(p, o);
+      put8(p + 8, o);
+      put8(p + width - 16, o);
+      put8(p + width - 8, o);
     }
   }
 }
 
 bool haveWideStores() {
   static const bool have = __builtin_cpu_supports("avx2");
-  return have;
+  return have && wideStoresAllowed;
 }
 #endif
 
@@ -605,6 +610,8 @@ void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
   if (canvas.surface) fillRect(*canvas.surface, canvas.clip, r, pixel, rop);
 }
+
+void allowWideStores(bool allow) { wideStoresAllowed = allow; }
 
 void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t topLeft, std::uint32_t bottomRight) {
   if (!canvas.surface || r.left >= r.right || r.top >= r.bottom) return;

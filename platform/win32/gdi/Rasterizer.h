@@ -76,6 +76,10 @@ void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::u
 // Spans must not overlap each other.
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop);
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop);
+// Whether fills may use 32-byte stores where the processor has them (the
+// default); tests turn them off to check the other stores.
+void allowWideStores(bool allow);
+
 // The one-pixel sides of a non-empty `r` that `sides` names, the top and
 // left in `topLeft`, the bottom and right (which own the far corners) in
 // `bottomRight`, copied: the same pixels and the same dirty marks as a

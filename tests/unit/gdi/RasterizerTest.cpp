@@ -257,20 +257,27 @@ TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
   // drops the byte above the colour) and under operations on the
   // destination.
   constexpr std::uint32_t kPen = 0xff3c5a96;
-  for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
-    for (int bottom : {3, 10}) {
-      for (int x0 = 0; x0 < 9; ++x0) {
-        for (int width = 0; width <= 140; ++width) {
-          Surface s = patterned(152, 11);
-          const Surface before = patterned(152, 11);
-          Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 152, 11}});
-          fillRect(c, RECT{x0, 1, x0 + width, bottom}, kPen, op);
-          for (int y = 0; y < 11; ++y) {
-            for (int x = 0; x < 152; ++x) {
-              const bool in = y >= 1 && y < bottom && x >= x0 && x < x0 + width;
-              const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
-              ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
-                  << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+  struct Restore {
+    ~Restore() { allowWideStores(true); }
+  } restore;
+  for (bool wide : {true, false}) {
+    allowWideStores(wide);
+    SCOPED_TRACE(wide ? "wide stores" : "16-byte stores");
+    for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
+      for (int bottom : {3, 10}) {
+        for (int x0 = 0; x0 < 9; ++x0) {
+          for (int width = 0; width <= 140; ++width) {
+            Surface s = patterned(152, 11);
+            const Surface before = patterned(152, 11);
+            Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 152, 11}});
+            fillRect(c, RECT{x0, 1, x0 + width, bottom}, kPen, op);
+            for (int y = 0; y < 11; ++y) {
+              for (int x = 0; x < 152; ++x) {
+                const bool in = y >= 1 && y < bottom && x >= x0 && x < x0 + width;
+                const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
+                ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
+                    << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+              }
             }
           }
         }
