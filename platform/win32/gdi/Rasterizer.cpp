@@ -631,8 +631,10 @@ void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t to
   }};
   // Clip rectangles are apart, so a pixel the sides share lies in one of
   // them, where the sides go in their order as separate fills would.
+  bool inside = false;  // one clip rectangle holds the whole frame
   for (const RECT& c : canvas.clip) {
     if (c.left >= r.right || r.left >= c.right || c.top >= r.bottom || r.top >= c.bottom) continue;
+    inside = c.left <= r.left && c.top <= r.top && c.right >= r.right && c.bottom >= r.bottom;
     for (Side& side : list) {
       if (!side.drawn) continue;
       const RECT& b = side.band;
@@ -643,6 +645,16 @@ void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t to
                part.right - part.left, side.pixel);
       side.touched.add(part);
     }
+  }
+  // Whole sides marked one by one join up into the frame's bounds; where no
+  // dirty rectangle touches the frame, one mark of it leaves the same list.
+  const auto touches = [&r](const RECT& d) {
+    return r.left <= d.right && d.left <= r.right && r.top <= d.bottom && d.top <= r.bottom;
+  };
+  if (inside && sides.top && sides.left && sides.bottom && sides.right &&
+      std::none_of(s.dirty().begin(), s.dirty().end(), touches)) {
+    s.markDirty(r);
+    return;
   }
   for (const Side& side : list) side.touched.flush(s);
 }

@@ -289,7 +289,8 @@ TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
 TEST(FrameFill, LeavesWhatAFillOfEachSideInTurnLeaves) {
   // Every subset of the sides, over frames inside, across and off the
   // clip, with rectangles cutting corners and sides; the dirty list starts
-  // with a rectangle of its own so that the marks' order shows.
+  // with rectangles of its own, apart from the frame, touching and under
+  // it, so that the marks' order and merges show.
   struct Case {
     const char* name;
     RECT frame;
@@ -307,6 +308,10 @@ TEST(FrameFill, LeavesWhatAFillOfEachSideInTurnLeaves) {
       {"off the surface", {-6, -3, 50, 30}, {{0, 0, 40, 24}}},
       {"partly off", {20, 10, 60, 40}, {{0, 0, 40, 24}}},
       {"clip apart from the frame", {3, 2, 10, 8}, {{20, 12, 40, 24}}},
+      {"over a dirty rectangle", {3, 2, 32, 17}, {{0, 0, 40, 24}}},
+      {"against a dirty rectangle", {12, 3, 30, 12}, {{0, 0, 40, 24}}},
+      {"touching a dirty corner", {2, 18, 20, 23}, {{0, 0, 40, 24}}},
+      {"holding the dirty rectangles", {0, 0, 40, 24}, {{0, 0, 40, 24}}},
   };
   const std::uint32_t tl = 0xff808080, br = 0x00ffffff;
   auto start = [] {
@@ -315,6 +320,7 @@ TEST(FrameFill, LeavesWhatAFillOfEachSideInTurnLeaves) {
       for (int x = 0; x < 40; ++x) s.row(y)[x] = (x * 7 + y * 3) % 5 ? 0x203040 : 0x405060;
     }
     s.markDirty(RECT{30, 0, 34, 3});
+    s.markDirty(RECT{0, 23, 2, 24});
     return s;
   };
   for (const Case& c : cases) {
