@@ -82,8 +82,8 @@ void allowWideStores(bool allow);
 
 // The one-pixel sides of a non-empty `r` that `sides` names, the top and
 // left in `topLeft`, the bottom and right (which own the far corners) in
-// `bottomRight`, copied: the same pixels and the same dirty marks as a
-// fillRect of each side in turn (top, left, bottom, right).
+// `bottomRight`, copied: the same pixels and the same dirty rectangles as
+// a fillRect of each side in turn (top, left, bottom, right).
 struct FrameSides {
   bool top = true;
   bool left = true;
