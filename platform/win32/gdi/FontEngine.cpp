@@ -42,6 +42,9 @@ constexpr int kDefaultEmAt96 = 13;
 // glyph by glyph.
 constexpr std::size_t kMaxCellPixels = 64 * 64;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+// Glyph images are drawn at their pixel advances: the scaled linear ones
+// are not read.
+constexpr FT_Int32 kRenderFlags = kLoadFlags | FT_LOAD_RENDER | FT_LOAD_LINEAR_DESIGN;
 
 struct Glyph {
   int left = 0;  // pen position to first column
@@ -110,17 +113,27 @@ void paintCoverage(Surface& surface, const RECT& area, int originX, int originY,
   }
 }
 
-// Copies `n` pixels of a character's cell. A cell is a few pixels wide:
-// two fixed-size moves, the second overlapping the first, beat a call.
-void copyCellRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+// `rows` rows of `n` pixels from `src`, `pitch` apart, to `dst`, `stride`
+// apart. A cell of a control's text is 4 to 16 pixels wide: two overlapping
+// copies of a fixed size do a row, chosen once for all the rows.
+void copyCellRows(std::uint32_t* dst, std::size_t stride, const std::uint32_t* src, std::size_t pitch, std::size_t rows,
+                  std::size_t n) {
   if (n >= 4 && n <= 8) {
-    std::memcpy(dst, src, 16);
-    std::memcpy(dst + n - 4, src + n - 4, 16);
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const d = dst + y * stride;
+      const std::uint32_t* const s = src + y * pitch;
+      std::memcpy(d, s, 16);
+      std::memcpy(d + n - 4, s + n - 4, 16);
+    }
   } else if (n > 8 && n <= 16) {
-    std::memcpy(dst, src, 32);
-    std::memcpy(dst + n - 8, src + n - 8, 32);
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const d = dst + y * stride;
+      const std::uint32_t* const s = src + y * pitch;
+      std::memcpy(d, s, 32);
+      std::memcpy(d + n - 8, s + n - 8, 32);
+    }
   } else {
-    std::memcpy(dst, src, n * sizeof(std::uint32_t));
+    for (std::size_t y = 0; y < rows; ++y) std::memcpy(dst + y * stride, src + y * pitch, n * sizeof(std::uint32_t));
   }
 }
 
@@ -330,12 +343,22 @@ class ScaledFace {
 
   int roundedAdvance() const { return static_cast<int>((face_->glyph->advance.x + 32) >> 6); }
 
+  // Without synthesis the load renders too: a load alone works out the
+  // bitmap's box, and the render would again. The light target renders as
+  // the normal mode does.
+  bool loadRendered(unsigned char ch) {
+    if (embolden_ > 0 || oblique_) return false;
+    FT_Activate_Size(size_);
+    return FT_Load_Glyph(face_, index_[ch], kRenderFlags) == 0 && face_->glyph->format == FT_GLYPH_FORMAT_BITMAP;
+  }
+
   Glyph render(unsigned char ch) {
     Glyph g;
-    if (!load(ch)) return g;
+    const bool rendered = loadRendered(ch);
+    if (!rendered && !load(ch)) return g;
     FT_GlyphSlot slot = face_->glyph;
     g.advance = roundedAdvance();
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+    if (!rendered && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return g;
     g.left = slot->bitmap_left;
@@ -564,34 +587,25 @@ bool Font::drawCells(Surface& surface, std::span<const RECT> clip, int x, int to
   if (pen != static_cast<long long>(x) + width) return false;
   const RECT cell{x, top, static_cast<LONG>(pen), static_cast<LONG>(static_cast<long long>(top) + metrics_.height)};
   const RECT bounds{0, 0, surface.width(), surface.height()};
-  // The columns of one character's cell inside the clipped area.
-  struct Part {
-    const std::uint32_t* pixels;  // the cell's first row, at the part's first column
-    std::size_t pitch;
-    LONG left;
-    std::size_t count;
-  };
-  std::array<Part, kMaxCells> parts;
+  const auto stride = static_cast<std::size_t>(surface.width());
   for (const RECT& c : clip) {
     const RECT area = intersect(intersect(cell, c), bounds);
     if (isEmpty(area)) continue;
-    std::size_t count = 0;
+    // Cell by cell, each one's columns inside the area down all the rows:
+    // the cells hold apart columns, so the order leaves the same pixels.
+    std::uint32_t* const firstRow = surface.row(area.top);
+    const auto rows = static_cast<std::size_t>(area.bottom - area.top);
+    const auto cellRow = static_cast<std::size_t>(area.top - top);
     LONG from = x;
     for (std::size_t i = 0; i < text.size() && from < area.right; ++i) {
       const LONG to = from + cells[i]->advance;
       const LONG l = std::max(from, area.left), r = std::min(to, area.right);
       if (l < r) {
-        parts[count++] = Part{cells[i]->pixels.data() + (l - from), static_cast<std::size_t>(cells[i]->advance), l,
-                              static_cast<std::size_t>(r - l)};
+        const auto pitch = static_cast<std::size_t>(cells[i]->advance);
+        copyCellRows(firstRow + l, stride, cells[i]->pixels.data() + cellRow * pitch + (l - from), pitch, rows,
+                     static_cast<std::size_t>(r - l));
       }
       from = to;
-    }
-    for (LONG y = area.top; y < area.bottom; ++y) {
-      std::uint32_t* row = surface.row(y);
-      const auto cellRow = static_cast<std::size_t>(y - top);
-      for (std::size_t i = 0; i < count; ++i) {
-        copyCellRow(row + parts[i].left, parts[i].pixels + cellRow * parts[i].pitch, parts[i].count);
-      }
     }
     surface.markDirty(area);
   }

@@ -117,10 +117,10 @@ BOOL dlr::gdi::drawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
     if (rects::empty(r)) break;
     std::uint32_t tl = sysPixel(p, topLeft), br = sysPixel(p, bottomRight);
     // Top-left lines first; the bottom-right ones own the two far corners.
-    if (grfFlags & BF_TOP) line(RECT{d.left, d.top, d.right, d.top + 1}, tl);
-    if (grfFlags & BF_LEFT) line(RECT{d.left, d.top, d.left + 1, d.bottom}, tl);
-    if (grfFlags & BF_BOTTOM) line(RECT{d.left, d.bottom - 1, d.right, d.bottom}, br);
-    if (grfFlags & BF_RIGHT) line(RECT{d.right - 1, d.top, d.right, d.bottom}, br);
+    raster::fillFrame(canvas, d,
+                      raster::FrameSides{(grfFlags & BF_TOP) != 0, (grfFlags & BF_LEFT) != 0,
+                                         (grfFlags & BF_BOTTOM) != 0, (grfFlags & BF_RIGHT) != 0},
+                      tl, br);
     if (grfFlags & BF_LEFT) ++r.left, ++d.left;
     if (grfFlags & BF_TOP) ++r.top, ++d.top;
     if (grfFlags & BF_RIGHT) --r.right, --d.right;

@@ -75,15 +75,115 @@ void fillSpan(std::uint32_t* p, std::ptrdiff_t n, Quad q) {
 // window's repaint writes.
 void fillRow(std::uint32_t* row, int x0, int x1, std::uint32_t pixel) { fillSpan(row + x0, x1 - x0, quadOf(pixel)); }
 
+bool wideStoresAllowed = true;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+using Oct = std::uint32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void put8(std::uint32_t* p, Oct o) { std::memcpy(p, &o, sizeof o); }
+
+__attribute__((target("avx2"))) void put32(std::uint32_t* p, Oct o) {
+  put8(p, o);
+  put8(p + 8, o);
+  put8(p + 16, o);
+  put8(p + 24, o);
+}
+
+// Rows of 16 pixels or more with 32-byte stores, where the processor has
+// them: half the stores of a control's interior. The last stores of a row
+// end at its end and may overlap the ones before.
+__attribute__((target("avx2"))) void fillRowsWide(std::uint32_t* first, std::size_t stride, std::size_t rows,
+                                                  std::ptrdiff_t width, std::uint32_t pixel) {
+  const Oct o{pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+  if (width >= 64) {
+    const std::ptrdiff_t last = width - 64;
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      for (std::ptrdiff_t i = 0; i < last; i += 64) {
+        put32(p + i, o);
+        put32(p + i + 32, o);
+      }
+      put32(p + last, o);
+      put32(p + last + 32, o);
+    }
+  } else if (width >= 32) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      put32(p, o);
+      put32(p + width - 32, o);
+    }
+  } else {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      put8(p, o);
+      put8(p + 8, o);
+      put8(p + width - 16, o);
+      put8(p + width - 8, o);
+    }
+  }
+}
+
+bool haveWideStores() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have && wideStoresAllowed;
+}
+#endif
+
 // `rows` rows of `width` pixels from `first`, `stride` apart; a one-pixel
-// column (an edge's side) is stored straight down.
+// column (an edge's side) is stored straight down. The stores of each row
+// are those of fillSpan, chosen once for all the rows: a control's interior
+// is a few dozen rows of one width.
 void fillRows(std::uint32_t* first, std::size_t stride, std::size_t rows, std::ptrdiff_t width, std::uint32_t pixel) {
   if (width == 1) {
-    for (std::size_t y = 0; y < rows; ++y) first[y * stride] = pixel;
+    std::size_t y = 0;
+    for (; y + 4 <= rows; y += 4) {
+      first[y * stride] = pixel;
+      first[(y + 1) * stride] = pixel;
+      first[(y + 2) * stride] = pixel;
+      first[(y + 3) * stride] = pixel;
+    }
+    for (; y < rows; ++y) first[y * stride] = pixel;
     return;
   }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (width >= 16 && haveWideStores()) {
+    fillRowsWide(first, stride, rows, width, pixel);
+    return;
+  }
+#endif
   const Quad q = quadOf(pixel);
-  for (std::size_t y = 0; y < rows; ++y) fillSpan(first + y * stride, width, q);
+  if (width >= 16) {
+    const std::ptrdiff_t last = width - 16;
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      for (std::ptrdiff_t i = 0; i < last; i += 16) {
+        store(p + i, q);
+        store(p + i + 4, q);
+        store(p + i + 8, q);
+        store(p + i + 12, q);
+      }
+      store(p + last, q);
+      store(p + last + 4, q);
+      store(p + last + 8, q);
+      store(p + last + 12, q);
+    }
+  } else if (width >= 8) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      store(p, q);
+      store(p + 4, q);
+      store(p + width - 8, q);
+      store(p + width - 4, q);
+    }
+  } else if (width >= 4) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::uint32_t* const p = first + y * stride;
+      store(p, q);
+      store(p + width - 4, q);
+    }
+  } else {
+    for (std::size_t y = 0; y < rows; ++y) std::fill_n(first + y * stride, width, pixel);
+  }
 }
 
 // `op` is penOp(rop, pixel), worked out once per call rather than per row.
@@ -511,8 +611,56 @@ void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop) {
   if (canvas.surface) fillRect(*canvas.surface, canvas.clip, r, pixel, rop);
 }
 
+void allowWideStores(bool allow) { wideStoresAllowed = allow; }
+
+void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t topLeft, std::uint32_t bottomRight) {
+  if (!canvas.surface || r.left >= r.right || r.top >= r.bottom) return;
+  Surface& s = *canvas.surface;
+  const std::size_t stride = static_cast<std::size_t>(s.width());
+  struct Side {
+    bool drawn;
+    RECT band;
+    std::uint32_t pixel;
+    Touched touched;
+  };
+  std::array<Side, 4> list{{
+      {sides.top, RECT{r.left, r.top, r.right, r.top + 1}, topLeft & kMask, {}},
+      {sides.left, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft & kMask, {}},
+      {sides.bottom, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight & kMask, {}},
+      {sides.right, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight & kMask, {}},
+  }};
+  // Clip rectangles are apart, so a pixel the sides share lies in one of
+  // them, where the sides go in their order as separate fills would.
+  bool inside = false;  // one clip rectangle holds the whole frame
+  for (const RECT& c : canvas.clip) {
+    if (c.left >= r.right || r.left >= c.right || c.top >= r.bottom || r.top >= c.bottom) continue;
+    inside = c.left <= r.left && c.top <= r.top && c.right >= r.right && c.bottom >= r.bottom;
+    for (Side& side : list) {
+      if (!side.drawn) continue;
+      const RECT& b = side.band;
+      const RECT part{std::max(c.left, b.left), std::max(c.top, b.top), std::min(c.right, b.right),
+                      std::min(c.bottom, b.bottom)};
+      if (part.left >= part.right || part.top >= part.bottom) continue;
+      fillRows(s.row(part.top) + part.left, stride, static_cast<std::size_t>(part.bottom - part.top),
+               part.right - part.left, side.pixel);
+      side.touched.add(part);
+    }
+  }
+  // Whole sides marked one by one join up into the frame's bounds; where no
+  // dirty rectangle touches the frame, one mark of it leaves the same list.
+  const auto touches = [&r](const RECT& d) {
+    return r.left <= d.right && d.left <= r.right && r.top <= d.bottom && d.top <= r.bottom;
+  };
+  if (inside && sides.top && sides.left && sides.bottom && sides.right &&
+      std::none_of(s.dirty().begin(), s.dirty().end(), touches)) {
+    s.markDirty(r);
+    return;
+  }
+  for (const Side& side : list) side.touched.flush(s);
+}
+
 void fillRect(Surface& s, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop) {
-  const PenOp op = penOp(rop, pixel);
+  const PenOp op = rop == R2_COPYPEN ? PenOp{} : penOp(rop, pixel);
   Touched touched;
   for (const RECT& c : clip) {
     const RECT part{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),

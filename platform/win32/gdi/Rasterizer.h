@@ -76,6 +76,21 @@ void fillAndPlotRows(Canvas& canvas, LONG left, LONG top, std::span<const std::u
 // Spans must not overlap each other.
 void fillSpans(Canvas& canvas, std::span<const shapes::Span> spans, std::uint32_t pixel, int rop);
 void fillRect(Canvas& canvas, const RECT& r, std::uint32_t pixel, int rop);
+// Whether fills may use 32-byte stores where the processor has them (the
+// default); tests turn them off to check the other stores.
+void allowWideStores(bool allow);
+
+// The one-pixel sides of a non-empty `r` that `sides` names, the top and
+// left in `topLeft`, the bottom and right (which own the far corners) in
+// `bottomRight`, copied: the same pixels and the same dirty rectangles as
+// a fillRect of each side in turn (top, left, bottom, right).
+struct FrameSides {
+  bool top = true;
+  bool left = true;
+  bool bottom = true;
+  bool right = true;
+};
+void fillFrame(Canvas& canvas, const RECT& r, FrameSides sides, std::uint32_t topLeft, std::uint32_t bottomRight);
 // The same on a clip that is already disjoint and inside the surface (as an
 // effective clip is), without making a canvas of it.
 void fillRect(Surface& surface, std::span<const RECT> clip, const RECT& r, std::uint32_t pixel, int rop);

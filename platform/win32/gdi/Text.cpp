@@ -38,15 +38,22 @@ int dpiOf(HDC hdc) {
   return dpi > 0 ? dpi : 96;
 }
 
+// What dpiOf answers for a DC that exists, without looking the DC up again.
+int screenDpi() {
+  System* system = System::current();
+  const int dpi = system ? system->host().dpi() : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
 // The font a DC draws with: its selected font object, or the system font's
 // description if the selection no longer names one.
-Font* fontOf(HDC hdc, const DeviceContext& dc) {
+Font* fontOf(const DeviceContext& dc) {
   GdiState* gdi = currentGdi();
   if (!gdi) return nullptr;
-  if (const LOGFONTA* lf = fontDescription(dc.font)) return gdi->fonts().realize(*lf, dpiOf(hdc));
+  if (const LOGFONTA* lf = fontDescription(dc.font)) return gdi->fonts().realize(*lf, screenDpi());
   LOGFONTA fallback{};
   std::strcpy(fallback.lfFaceName, "System");
-  return gdi->fonts().realize(fallback, dpiOf(hdc));
+  return gdi->fonts().realize(fallback, screenDpi());
 }
 
 // Text of an (pointer, count) argument pair; false when they cannot be read.
@@ -136,7 +143,7 @@ void drawCell(DeviceContext& dc, Font& font, std::span<const RECT> clip, long lo
 BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, std::string_view text, const INT* dx) {
   DeviceContext* dc = lookupDC(hdc);
   if (!dc) return FALSE;
-  Font* font = fontOf(hdc, *dc);
+  Font* font = fontOf(*dc);
   if (!font) return FALSE;
   const FontMetrics& m = font->metrics();
   const bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
@@ -241,7 +248,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
   DeviceContext* dc = dlr::gdi::lookupDC(hdc);
   std::string_view text;
   if (!dc || !psizl || !dlr::gdi::textArgument(lpString, c, text)) return FALSE;
-  Font* font = dlr::gdi::fontOf(hdc, *dc);
+  Font* font = dlr::gdi::fontOf(*dc);
   if (!font) return FALSE;
   psizl->cx = font->textWidth(text);
   psizl->cy = font->metrics().height;
@@ -251,7 +258,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
   DeviceContext* dc = dlr::gdi::lookupDC(hdc);
   if (!dc || !lptm) return FALSE;
-  Font* font = dlr::gdi::fontOf(hdc, *dc);
+  Font* font = dlr::gdi::fontOf(*dc);
   if (!font) return FALSE;
   const FontMetrics& m = font->metrics();
   const int dpi = dlr::gdi::dpiOf(hdc);
@@ -285,7 +292,7 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
 int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   DeviceContext* dc = dlr::gdi::lookupDC(hdc);
   if (!dc) return 0;
-  Font* font = dlr::gdi::fontOf(hdc, *dc);
+  Font* font = dlr::gdi::fontOf(*dc);
   if (!font) return 0;
   const std::string& face = font->family();
   const int length = static_cast<int>(std::min<std::size_t>(face.size(), INT_MAX - 1));
@@ -301,7 +308,7 @@ int dlr::gdi::drawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT
   DeviceContext* dc = dlr::gdi::lookupDC(hdc);
   if (!dc || !lprc || !lpchText || cchText < -1) return 0;
   std::string_view text = cchText == -1 ? std::string_view(lpchText) : std::string_view(lpchText, cchText);
-  Font* font = dlr::gdi::fontOf(hdc, *dc);
+  Font* font = dlr::gdi::fontOf(*dc);
   if (!font) return 0;
 
   const FontMetrics& m = font->metrics();

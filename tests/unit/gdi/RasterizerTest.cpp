@@ -252,24 +252,96 @@ TEST(LinePlot, SegmentsInsideOneClipRectangleMatchTheClippedWalks) {
 
 TEST(RowFill, EveryWidthAndStartChangesExactlyItsPixels) {
   // Rows are filled a block of pixels at a time: every length and offset
-  // across the block size, on two rows, under a copy (which drops the
-  // byte above the colour) and under operations on the destination.
+  // across the block sizes (up to two steps of the widest), on two rows and
+  // on nine (a column is stored a few rows a step), under a copy (which
+  // drops the byte above the colour) and under operations on the
+  // destination.
   constexpr std::uint32_t kPen = 0xff3c5a96;
-  for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
-    for (int x0 = 0; x0 < 9; ++x0) {
-      for (int width = 0; width <= 35; ++width) {
-        Surface s = patterned(48, 4);
-        const Surface before = patterned(48, 4);
-        Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 48, 4}});
-        fillRect(c, RECT{x0, 1, x0 + width, 3}, kPen, op);
-        for (int y = 0; y < 4; ++y) {
-          for (int x = 0; x < 48; ++x) {
-            const bool in = y >= 1 && y < 3 && x >= x0 && x < x0 + width;
-            const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
-            ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
-                << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+  struct Restore {
+    ~Restore() { allowWideStores(true); }
+  } restore;
+  for (bool wide : {true, false}) {
+    allowWideStores(wide);
+    SCOPED_TRACE(wide ? "wide stores" : "16-byte stores");
+    for (int op : {R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN}) {
+      for (int bottom : {3, 10}) {
+        for (int x0 = 0; x0 < 9; ++x0) {
+          for (int width = 0; width <= 140; ++width) {
+            Surface s = patterned(152, 11);
+            const Surface before = patterned(152, 11);
+            Canvas c = makeCanvas(s, std::vector<RECT>{{0, 0, 152, 11}});
+            fillRect(c, RECT{x0, 1, x0 + width, bottom}, kPen, op);
+            for (int y = 0; y < 11; ++y) {
+              for (int x = 0; x < 152; ++x) {
+                const bool in = y >= 1 && y < bottom && x >= x0 && x < x0 + width;
+                const std::uint32_t drawn = op == R2_COPYPEN ? 0x3c5a96u : rop2(op, before.row(y)[x], kPen);
+                ASSERT_EQ(s.row(y)[x], in ? drawn : before.row(y)[x])
+                    << "op " << op << " from " << x0 << " width " << width << " at " << x << "," << y;
+              }
+            }
           }
         }
+      }
+    }
+  }
+}
+
+TEST(FrameFill, LeavesWhatAFillOfEachSideInTurnLeaves) {
+  // Every subset of the sides, over frames inside, across and off the
+  // clip, with rectangles cutting corners and sides; the dirty list starts
+  // with rectangles of its own, apart from the frame, touching and under
+  // it, so that the marks' order and merges show.
+  struct Case {
+    const char* name;
+    RECT frame;
+    std::vector<RECT> clip;
+  };
+  const Case cases[] = {
+      {"inside one rectangle", {3, 2, 29, 17}, {{0, 0, 40, 24}}},
+      {"one pixel square", {5, 5, 6, 6}, {{0, 0, 40, 24}}},
+      {"one row", {2, 4, 30, 5}, {{0, 0, 40, 24}}},
+      {"one column", {7, 1, 8, 20}, {{0, 0, 40, 24}}},
+      {"two by two", {9, 9, 11, 11}, {{0, 0, 40, 24}}},
+      {"corners cut off", {3, 2, 29, 17}, {{5, 0, 27, 24}, {0, 4, 40, 15}}},
+      {"clip inside the frame", {3, 2, 29, 17}, {{8, 6, 20, 12}}},
+      {"many small rectangles", {1, 1, 39, 23}, {{0, 0, 4, 4}, {10, 0, 12, 24}, {30, 20, 40, 24}, {0, 10, 40, 11}}},
+      {"off the surface", {-6, -3, 50, 30}, {{0, 0, 40, 24}}},
+      {"partly off", {20, 10, 60, 40}, {{0, 0, 40, 24}}},
+      {"clip apart from the frame", {3, 2, 10, 8}, {{20, 12, 40, 24}}},
+      {"over a dirty rectangle", {3, 2, 32, 17}, {{0, 0, 40, 24}}},
+      {"against a dirty rectangle", {12, 3, 30, 12}, {{0, 0, 40, 24}}},
+      {"touching a dirty corner", {2, 18, 20, 23}, {{0, 0, 40, 24}}},
+      {"holding the dirty rectangles", {0, 0, 40, 24}, {{0, 0, 40, 24}}},
+  };
+  const std::uint32_t tl = 0xff808080, br = 0x00ffffff;
+  auto start = [] {
+    Surface s(40, 24);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 40; ++x) s.row(y)[x] = (x * 7 + y * 3) % 5 ? 0x203040 : 0x405060;
+    }
+    s.markDirty(RECT{30, 0, 34, 3});
+    s.markDirty(RECT{0, 23, 2, 24});
+    return s;
+  };
+  for (const Case& c : cases) {
+    for (int mask = 0; mask < 16; ++mask) {
+      SCOPED_TRACE(std::string(c.name) + " sides " + std::to_string(mask));
+      const FrameSides sides{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+      Surface fast = start(), slow = start();
+      Canvas onFast = makeCanvas(fast, c.clip), onSlow = makeCanvas(slow, c.clip);
+      fillFrame(onFast, c.frame, sides, tl, br);
+      const RECT& f = c.frame;
+      if (sides.top) fillRect(onSlow, RECT{f.left, f.top, f.right, f.top + 1}, tl, R2_COPYPEN);
+      if (sides.left) fillRect(onSlow, RECT{f.left, f.top, f.left + 1, f.bottom}, tl, R2_COPYPEN);
+      if (sides.bottom) fillRect(onSlow, RECT{f.left, f.bottom - 1, f.right, f.bottom}, br, R2_COPYPEN);
+      if (sides.right) fillRect(onSlow, RECT{f.right - 1, f.top, f.right, f.bottom}, br, R2_COPYPEN);
+      for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(fast.row(y)[x], slow.row(y)[x]) << x << "," << y;
+      }
+      ASSERT_EQ(fast.dirty().size(), slow.dirty().size());
+      for (std::size_t i = 0; i < fast.dirty().size(); ++i) {
+        const RECT a = fast.dirty()[i], b = slow.dirty()[i];
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom) << i;
       }
     }
   }

@@ -418,6 +418,8 @@ TEST_F(TextEngineTest, TextOnPaperLeavesWhatAFillAndTheBlendsLeave) {
       {"underlined", logFont("MS Sans Serif", -13, 0, false, true), "45", 3, 3, {{0, 0, 60, 24}}},
       {"italic overhang", logFont("MS Sans Serif", -16, 0, true), "ffj", 3, 2, {{0, 0, 60, 24}}},
       {"spaces only", logFont("MS Sans Serif", -13), "   ", 6, 3, {{0, 0, 60, 24}}},
+      {"cells wider than sixteen", logFont("MS Sans Serif", -40), "80", 1, -12, {{0, 0, 60, 24}}},
+      {"clip cuts wide cells", logFont("MS Sans Serif", -40), "80", 1, -12, {{5, 0, 38, 24}, {44, 3, 50, 20}}},
   };
   const std::uint32_t pairs[][2] = {{kInk, kPaper}, {0x000000, 0xFFFFFF}, {0xFFFF00, 0x102030}, {kInk, kPaper}};
   auto striped = [] {
