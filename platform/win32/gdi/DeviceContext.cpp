@@ -66,11 +66,39 @@ HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
 
 }  // namespace
 
+void DeviceContext::reset() {
+  // Assigned from a new one's: a list copied from an empty one keeps its
+  // room.
+  static const DcAttributes freshAttributes;
+  static_cast<DcAttributes&>(*this) = freshAttributes;
+  target.surface.reset();
+  target.origin = POINT{0, 0};
+  target.clip.clear();
+  target.window = nullptr;
+  memory = false;
+  monochrome = false;
+  saved.clear();
+  clipCache.valid = false;
+  clipCache.surface = nullptr;
+  clipCache.result.clear();
+}
+
 HDC createDC(DcTarget target) {
   GdiState* gdi = currentGdi();
   if (!gdi) return nullptr;
-  auto dc = std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
   dc->target = std::move(target);
+  return addDC(*gdi, std::move(dc));
+}
+
+HDC createDC(const std::shared_ptr<Surface>& surface, POINT origin, std::span<const RECT> clip, HWND window) {
+  GdiState* gdi = currentGdi();
+  if (!gdi) return nullptr;
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
+  dc->target.surface = surface;
+  dc->target.origin = origin;
+  dc->target.clip.assign(clip.begin(), clip.end());
+  dc->target.window = window;
   return addDC(*gdi, std::move(dc));
 }
 
@@ -79,7 +107,7 @@ bool releaseDC(HDC hdc) {
   DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
   if (!dc || dc->memory) return false;
   releaseAll(*gdi, *dc);
-  gdi->dcs().remove(hdc);
+  gdi->recycleDc(gdi->dcs().remove(hdc));
   return true;
 }
 
@@ -152,7 +180,7 @@ using dlr::gdi::ObjectKind;
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
   GdiState* gdi = currentGdi();
   if (!gdi || (hdc && !gdi->dc(hdc))) return nullptr;
-  auto dc = std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
   dc->memory = true;
   DeviceContext* raw = dc.get();
   HDC h = dlr::gdi::addDC(*gdi, std::move(dc));
@@ -166,7 +194,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
   if (!dc || !dc->memory) return FALSE;
   dlr::gdi::releaseAll(*gdi, *dc);
-  gdi->dcs().remove(hdc);
+  gdi->recycleDc(gdi->dcs().remove(hdc));
   return TRUE;
 }
 

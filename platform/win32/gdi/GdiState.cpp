@@ -139,4 +139,17 @@ void GdiState::release(const void* handle) {
   }
 }
 
+std::unique_ptr<DeviceContext> GdiState::newDc() {
+  if (spareDcs_.empty()) return std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = std::move(spareDcs_.back());
+  spareDcs_.pop_back();
+  return dc;
+}
+
+void GdiState::recycleDc(std::unique_ptr<DeviceContext> dc) {
+  if (!dc || spareDcs_.size() >= kSpareDcs) return;
+  dc->reset();
+  spareDcs_.push_back(std::move(dc));
+}
+
 }  // namespace dlr::gdi

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "DeviceContext.h"
 #include "FontEngine.h"
@@ -54,6 +56,14 @@ class GdiState : public AreaState {
   void retain(const void* handle, std::uintptr_t dcHandle);
   void release(const void* handle);
 
+  // The state of a new DC: one released before and reset, else a new one.
+  // Its handle is new either way: the table's generations keep a released
+  // DC's handle dead.
+  std::unique_ptr<DeviceContext> newDc();
+  // Keeps the state of a DC removed from the table (its objects released)
+  // for newDc.
+  void recycleDc(std::unique_ptr<DeviceContext> dc);
+
  private:
   std::uintptr_t addPermanent(GdiObject object);
 
@@ -64,6 +74,10 @@ class GdiState : public AreaState {
   std::array<COLORREF, kSysColorCount> sysColors_{};
   std::array<HBRUSH, kSysColorCount> sysBrushes_{};
   std::size_t permanent_ = 0;
+  // A few released DCs: a window's DC is made and released at every step of
+  // a drag.
+  static constexpr std::size_t kSpareDcs = 4;
+  std::vector<std::unique_ptr<DeviceContext>> spareDcs_;
   FontEngine fonts_;
 };
 
