@@ -60,11 +60,14 @@ class VisibleRegion : public HeadlessTest {
     return out;
   }
 
-  // Asks every window for its regions, which keeps them.
+  // Asks every window for its regions and its origin on the screen, which
+  // keeps them.
   void ask() const {
     user::UserState& us = *user::currentUser();
     for (HWND h : live()) {
       for (bool client : {true, false}) user::visibleRegion(us, *us.window(h), client);
+      POINT origin{0, 0};
+      ClientToScreen(h, &origin);
     }
   }
 
@@ -72,6 +75,16 @@ class VisibleRegion : public HeadlessTest {
   void expectKeptIsFresh() const {
     user::UserState& us = *user::currentUser();
     for (HWND h : live()) {
+      // The client origin on the screen adds up the client rectangles.
+      POINT expectedOrigin{0, 0};
+      for (const user::Window* x = us.window(h); x && x->parent; x = us.window(x->parent)) {
+        expectedOrigin.x += x->client.left;
+        expectedOrigin.y += x->client.top;
+      }
+      POINT origin{0, 0};
+      ClientToScreen(h, &origin);
+      EXPECT_EQ(origin.x, expectedOrigin.x) << "window " << GetDlgCtrlID(h);
+      EXPECT_EQ(origin.y, expectedOrigin.y) << "window " << GetDlgCtrlID(h);
       for (bool client : {true, false}) {
         SCOPED_TRACE(std::string(client ? "client of window " : "whole window ") + std::to_string(GetDlgCtrlID(h)));
         const user::Window& w = *us.window(h);
