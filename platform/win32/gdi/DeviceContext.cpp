@@ -56,11 +56,7 @@ void releaseAll(GdiState& gdi, const DeviceContext& dc) {
 HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
   DeviceContext* raw = dc.get();
   std::uintptr_t h = gdi.dcs().add(std::move(dc));
-  raw->pen = static_cast<HPEN>(gdi.stockObject(BLACK_PEN));
-  raw->brush = static_cast<HBRUSH>(gdi.stockObject(WHITE_BRUSH));
-  raw->font = static_cast<HFONT>(gdi.stockObject(SYSTEM_FONT));
-  DLR_ASSERT(raw->pen && raw->brush && raw->font);
-  retainState(gdi, attributes(*raw), h);
+  gdi.selectDefaults(*raw);
   return reinterpret_cast<HDC>(h);
 }
 

@@ -56,6 +56,11 @@ class GdiState : public AreaState {
   void retain(const void* handle, std::uintptr_t dcHandle);
   void release(const void* handle);
 
+  // Selects the stock pen, brush and font every new DC starts with into
+  // `dc`, counted as selections of it (a DC is made at every GetDC: these
+  // need no lookup).
+  void selectDefaults(DcAttributes& dc);
+
   // The state of a new DC: one released before and reset, else a new one.
   // Its handle is new either way: the table's generations keep a released
   // DC's handle dead.
@@ -71,6 +76,9 @@ class GdiState : public AreaState {
   HandleTable<DeviceContext> dcs_{HandleKind::DeviceContext};
   std::array<HGDIOBJ, kStockObjectCount> stock_{};
   HBITMAP defaultBitmap_ = nullptr;
+  GdiObject* defaultPen_ = nullptr;
+  GdiObject* defaultBrush_ = nullptr;
+  GdiObject* defaultFont_ = nullptr;
   std::array<COLORREF, kSysColorCount> sysColors_{};
   std::array<HBRUSH, kSysColorCount> sysBrushes_{};
   std::size_t permanent_ = 0;
