@@ -24,12 +24,7 @@ void retainState(GdiState& gdi, const DcAttributes& s, std::uintptr_t owner) {
   if (s.bitmap) gdi.retain(s.bitmap, owner);
 }
 
-void releaseState(GdiState& gdi, const DcAttributes& s) {
-  gdi.release(s.pen);
-  gdi.release(s.brush);
-  gdi.release(s.font);
-  if (s.bitmap) gdi.release(s.bitmap);
-}
+void releaseState(GdiState& gdi, const DcAttributes& s) { gdi.releaseSelected(s); }
 
 // Points a memory DC at the pixels of its bitmap.
 void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {

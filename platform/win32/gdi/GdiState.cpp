@@ -154,6 +154,21 @@ void GdiState::selectDefaults(DcAttributes& dc) {
   ++defaultFont_->selections;
 }
 
+void GdiState::releaseSelected(const DcAttributes& dc) {
+  auto drop = [this](const void* handle, HGDIOBJ defaultHandle, GdiObject* defaultObject) {
+    if (handle != defaultHandle) {
+      release(handle);
+      return;
+    }
+    DLR_ASSERT(defaultObject->selections > 0);
+    --defaultObject->selections;
+  };
+  drop(dc.pen, stock_[BLACK_PEN], defaultPen_);
+  drop(dc.brush, stock_[WHITE_BRUSH], defaultBrush_);
+  drop(dc.font, stock_[SYSTEM_FONT], defaultFont_);
+  if (dc.bitmap) release(dc.bitmap);
+}
+
 std::unique_ptr<DeviceContext> GdiState::newDc() {
   if (spareDcs_.empty()) return std::make_unique<DeviceContext>();
   std::unique_ptr<DeviceContext> dc = std::move(spareDcs_.back());

@@ -60,6 +60,9 @@ class GdiState : public AreaState {
   // `dc`, counted as selections of it (a DC is made at every GetDC: these
   // need no lookup).
   void selectDefaults(DcAttributes& dc);
+  // Releases every object a DC state names (release), the defaults of a
+  // new DC without a lookup.
+  void releaseSelected(const DcAttributes& dc);
 
   // The state of a new DC: one released before and reset, else a new one.
   // Its handle is new either way: the table's generations keep a released
