@@ -1,5 +1,7 @@
 #include "FrameworkState.h"
 
+#include <algorithm>
+
 #include <afx/DC.h>
 #include <afx/GdiObject.h>
 #include <afx/Menu.h>
@@ -31,6 +33,14 @@ void FrameworkState::deleteTemporaries(int depth) {
   dcs_.deleteTemporaries(depth);
   gdiObjects_.deleteTemporaries(depth);
   menus_.deleteTemporaries(depth);
+}
+
+bool FrameworkState::isStockObject(HGDIOBJ hObject) {
+  if (!stockObjectsKnown_) {
+    for (int i = 0; i < kStockIndices; ++i) stockObjects_[i] = ::GetStockObject(i);
+    stockObjectsKnown_ = true;
+  }
+  return hObject != NULL && std::find(stockObjects_.begin(), stockObjects_.end(), hObject) != stockObjects_.end();
 }
 
 FrameworkState* state() {

@@ -3,6 +3,7 @@
 // System object, so that every test run starts from nothing.
 #pragma once
 
+#include <array>
 #include <unordered_map>
 
 #include <windows.h>
@@ -54,6 +55,10 @@ class FrameworkState : public AreaState {
   // Deletes the temporary objects of every map made deeper than `depth`.
   void deleteTemporaries(int depth);
 
+  // Whether a graphics object is one of the system's stock objects, which
+  // live as long as the system.
+  bool isStockObject(HGDIOBJ hObject);
+
  private:
   HandleMap<HWND, CWnd> windows_;
   HandleMap<HDC, CDC> dcs_;
@@ -64,6 +69,10 @@ class FrameworkState : public AreaState {
   int depth_ = 0;
   CDialog* dialogBeingCreated_ = nullptr;
   std::unordered_map<HWND, WNDPROC> superProcs_;
+  // GetStockObject's answers for every index, asked once.
+  static constexpr int kStockIndices = DC_PEN + 1;
+  std::array<HGDIOBJ, kStockIndices> stockObjects_{};
+  bool stockObjectsKnown_ = false;
 };
 
 // The state of the running system, made on first use; null when no system

@@ -23,6 +23,32 @@ std::unique_ptr<CGdiObject> makeWrapperFor(HGDIOBJ hObject) {
   }
 }
 
+// The object for a handle: the program's own, else a lasting wrapper of its
+// kind for a stock object (selected and given back at every drawing, and
+// never deleted), else a temporary one from make(), or of the handle's kind
+// without make.
+CGdiObject* objectFor(HGDIOBJ hObject, std::unique_ptr<CGdiObject> (*make)()) {
+  if (hObject == NULL) return NULL;
+  FrameworkState* st = state();
+  if (st == nullptr) return NULL;
+  dlr::afx::HandleMap<HGDIOBJ, CGdiObject>& map = st->gdiObjects();
+  if (CGdiObject* object = map.permanent(hObject)) return object;
+  if (CGdiObject* object = map.lasting(hObject)) {
+    if (object->m_hObject == hObject) return object;
+    map.retireLasting(hObject, st->depth());
+  }
+  if (st->isStockObject(hObject)) {
+    std::unique_ptr<CGdiObject> object = makeWrapperFor(hObject);
+    object->m_hObject = hObject;
+    return map.addLasting(hObject, std::move(object));
+  }
+  return map.fromHandle(hObject, st->depth(), [hObject, make] {
+    std::unique_ptr<CGdiObject> object = make != nullptr ? make() : makeWrapperFor(hObject);
+    object->m_hObject = hObject;
+    return object;
+  });
+}
+
 }  // namespace
 
 CGdiObject::CGdiObject() : m_hObject(NULL) {}
@@ -30,26 +56,10 @@ CGdiObject::CGdiObject() : m_hObject(NULL) {}
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::fromHandleWith(HGDIOBJ hObject, std::unique_ptr<CGdiObject> (*make)()) {
-  if (hObject == NULL) return NULL;
-  FrameworkState* st = state();
-  if (st == nullptr) return NULL;
-  return st->gdiObjects().fromHandle(hObject, st->depth(), [hObject, make] {
-    std::unique_ptr<CGdiObject> object = make();
-    object->m_hObject = hObject;
-    return object;
-  });
+  return objectFor(hObject, make);
 }
 
-CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
-  if (hObject == NULL) return NULL;
-  FrameworkState* st = state();
-  if (st == nullptr) return NULL;
-  return st->gdiObjects().fromHandle(hObject, st->depth(), [hObject] {
-    std::unique_ptr<CGdiObject> object = makeWrapperFor(hObject);
-    object->m_hObject = hObject;
-    return object;
-  });
-}
+CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) { return objectFor(hObject, nullptr); }
 
 void PASCAL CGdiObject::DeleteTempMap() {
   if (FrameworkState* st = state()) st->gdiObjects().deleteTemporaries(-1);

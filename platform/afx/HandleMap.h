@@ -1,7 +1,10 @@
 // Which framework object stands for a system handle. Permanent objects
 // belong to the program and are only looked up here; temporary ones are
 // made on demand for handles without an object and deleted when the message
-// loop that was running when they were made goes idle.
+// loop that was running when they were made goes idle. Lasting ones stand
+// for handles that never die (stock objects): made on demand once, they
+// live as long as the map, so a handle asked for at every message makes
+// nothing.
 #pragma once
 
 #include <array>
@@ -84,6 +87,7 @@ class HandleMap {
 
   // Deletes the temporary objects made deeper than `depth`.
   void deleteTemporaries(int depth) {
+    if (!retired_.empty()) deleteRetired(depth);
     if (temporary_.empty()) return;
     // The list of the last call is used again: the loop does this at
     // every idle moment. A nested call (from a destructor) gets its own.
@@ -104,7 +108,36 @@ class HandleMap {
     if (spare_.capacity() < doomed.capacity()) spare_ = std::move(doomed);
   }
 
+  // The lasting object of a handle, or null.
+  Object* lasting(Handle h) const {
+    for (const Lasting& l : lasting_) {
+      if (l.handle == h) return l.object.get();
+    }
+    return nullptr;
+  }
+
+  // Keeps `object` (which holds h) as the lasting object of h, which has
+  // none yet.
+  Object* addLasting(Handle h, std::unique_ptr<Object> object) {
+    Object* raw = object.get();
+    lasting_.push_back(Lasting{h, std::move(object)});
+    return raw;
+  }
+
+  // A lasting object that no longer holds its handle (the program detached
+  // it) stands for it no more: it lives on as a temporary made at `depth`
+  // would, and the next ask makes another.
+  void retireLasting(Handle h, int depth) {
+    for (auto it = lasting_.begin(); it != lasting_.end(); ++it) {
+      if (it->handle != h) continue;
+      retired_.push_back(Temporary{std::move(it->object), depth});
+      lasting_.erase(it);
+      return;
+    }
+  }
+
   std::size_t temporaryCount() const { return temporary_.size(); }
+  std::size_t lastingCount() const { return lasting_.size(); }
   std::size_t permanentCount() const { return permanent_.size(); }
 
   // Every object lets go of its handle; the temporary ones are deleted.
@@ -114,6 +147,9 @@ class HandleMap {
     recent_ = {};
     for (auto& [h, object] : permanent) forget_(*object);
     deleteTemporaries(-1);
+    std::vector<Lasting> lasting = std::move(lasting_);
+    lasting_.clear();
+    for (Lasting& l : lasting) forget_(*l.object);
   }
 
  private:
@@ -121,6 +157,21 @@ class HandleMap {
     std::unique_ptr<Object> object;
     int depth;
   };
+
+  struct Lasting {
+    Handle handle{};
+    std::unique_ptr<Object> object;
+  };
+
+  void deleteRetired(int depth) {
+    std::vector<std::unique_ptr<Object>> doomed;
+    std::erase_if(retired_, [&](Temporary& t) {
+      if (t.depth <= depth) return false;
+      forget_(*t.object);
+      doomed.push_back(std::move(t.object));
+      return true;
+    });
+  }
 
   struct Recent {
     Handle handle{};
@@ -142,6 +193,9 @@ class HandleMap {
   TemporaryMap temporary_;
   std::vector<std::unique_ptr<Object>> spare_;  // empty; kept for its capacity
   std::vector<typename TemporaryMap::node_type> spareNodes_;
+  // Few: the stock objects a program selects.
+  std::vector<Lasting> lasting_;
+  std::vector<Temporary> retired_;
   mutable std::array<Recent, kRecent> recent_{};
 };
 

@@ -111,8 +111,9 @@ void X11Host::pushPointer(EventType type, SurfaceId surface, int x, int y, Butto
 
 void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
   noteTime(e.time);
-  if (e.same_screen && !(e.response_type & 0x80)) checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y);
-  const SurfaceId surface = surfaceOf(e.event);
+  const SurfaceId surface = e.same_screen && !(e.response_type & 0x80)
+                                ? checkOrigin(e.event, e.root_x, e.root_y, e.event_x, e.event_y)
+                                : surfaceOf(e.event);
   const std::uint32_t mods = x11::modifiersFromState(e.state);
   switch (e.detail) {
     case 1:
@@ -136,9 +137,10 @@ void X11Host::handleButton(const xcb_button_press_event_t& e, bool down) {
 void X11Host::handleMotion(const xcb_motion_notify_event_t& m) {
   desktopMove_ = kNoSurface;  // the pointer is ours again: the manager's move is over
   noteTime(m.time);
-  if (m.same_screen && !(m.response_type & 0x80)) checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y);
-  pushPointer(EventType::PointerMove, surfaceOf(m.event), m.root_x, m.root_y, Button::Left, 0,
-              x11::modifiersFromState(m.state));
+  const SurfaceId surface = m.same_screen && !(m.response_type & 0x80)
+                                ? checkOrigin(m.event, m.root_x, m.root_y, m.event_x, m.event_y)
+                                : surfaceOf(m.event);
+  pushPointer(EventType::PointerMove, surface, m.root_x, m.root_y, Button::Left, 0, x11::modifiersFromState(m.state));
 }
 
 void X11Host::handleCrossing(const xcb_enter_notify_event_t& m) {

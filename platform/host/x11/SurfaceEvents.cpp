@@ -149,16 +149,17 @@ void X11Host::reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always) 
 // notice that said otherwise was forged, or the manager's word is still on
 // its way: the system learns the truth before it maps this event's position
 // to the window.
-void X11Host::checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY) {
+SurfaceId X11Host::checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY) {
   const SurfaceId id = surfaceOf(window);
-  XSurface* s = find(id);
-  if (!s || s->kind != SurfaceKind::TopLevel) return;
+  XSurface* s = id != kNoSurface ? find(id) : nullptr;
+  if (!s || s->kind != SurfaceKind::TopLevel) return id;
   const int x = rootX - eventX;
   const int y = rootY - eventY;
-  if (x == s->serverX && y == s->serverY) return;
+  if (x == s->serverX && y == s->serverY) return id;
   s->serverX = x;
   s->serverY = y;
   reportMoved(id, *s, x, y, s->toldMoved);
+  return id;
 }
 
 void X11Host::handleDestroy(const xcb_destroy_notify_event_t& d) {

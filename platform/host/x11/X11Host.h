@@ -219,7 +219,8 @@ class X11Host final : public Host {
   void handlePropertyNotify(const xcb_property_notify_event_t& e);
   void handleXkb(xcb_generic_event_t* e);
   void pushPointer(EventType type, SurfaceId surface, int x, int y, Button button, int wheel, std::uint32_t mods);
-  void checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
+  // Gives the window's surface (kNoSurface for none), which it looks up.
+  SurfaceId checkOrigin(xcb_window_t window, int rootX, int rootY, int eventX, int eventY);
   void reportMoved(SurfaceId id, XSurface& s, int x, int y, bool always = false);
   // Also watches `extra`; sets `extraReady` when one of them is ready.
   bool waitReadable(int timeoutMs, std::span<pollfd> extra = {}, bool* extraReady = nullptr);

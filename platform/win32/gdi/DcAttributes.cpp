@@ -150,7 +150,8 @@ int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) 
     if (!rects::empty(r)) dc->clip.push_back(r);
     dc->clipNarrowed = true;
   }
-  return regionKind(dlr::gdi::effectiveClip(*dc));
+  // Worked out once for the answer and the drawing after it.
+  return regionKind(dlr::gdi::cachedClip(*dc));
 }
 
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
@@ -163,13 +164,13 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     dc->clipNarrowed = true;
   }
   if (!rects::empty(r)) dc->clip = rects::subtract(dc->clip, r);
-  return regionKind(dlr::gdi::effectiveClip(*dc));
+  return regionKind(dlr::gdi::cachedClip(*dc));
 }
 
 int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
   DeviceContext* dc = lookupDC(hdc);
   if (!dc || !lprect) return ERROR;
-  std::vector<RECT> clip = dlr::gdi::effectiveClip(*dc);
+  const std::vector<RECT>& clip = dlr::gdi::cachedClip(*dc);
   RECT b = rects::bounds(clip);
   POINT o = dlr::gdi::deviceOrigin(*dc);
   if (clip.empty()) {

@@ -24,12 +24,7 @@ void retainState(GdiState& gdi, const DcAttributes& s, std::uintptr_t owner) {
   if (s.bitmap) gdi.retain(s.bitmap, owner);
 }
 
-void releaseState(GdiState& gdi, const DcAttributes& s) {
-  gdi.release(s.pen);
-  gdi.release(s.brush);
-  gdi.release(s.font);
-  if (s.bitmap) gdi.release(s.bitmap);
-}
+void releaseState(GdiState& gdi, const DcAttributes& s) { gdi.releaseSelected(s); }
 
 // Points a memory DC at the pixels of its bitmap.
 void attachBitmap(GdiState& gdi, DeviceContext& dc, HBITMAP bitmap) {
@@ -56,21 +51,45 @@ void releaseAll(GdiState& gdi, const DeviceContext& dc) {
 HDC addDC(GdiState& gdi, std::unique_ptr<DeviceContext> dc) {
   DeviceContext* raw = dc.get();
   std::uintptr_t h = gdi.dcs().add(std::move(dc));
-  raw->pen = static_cast<HPEN>(gdi.stockObject(BLACK_PEN));
-  raw->brush = static_cast<HBRUSH>(gdi.stockObject(WHITE_BRUSH));
-  raw->font = static_cast<HFONT>(gdi.stockObject(SYSTEM_FONT));
-  DLR_ASSERT(raw->pen && raw->brush && raw->font);
-  retainState(gdi, attributes(*raw), h);
+  gdi.selectDefaults(*raw);
   return reinterpret_cast<HDC>(h);
 }
 
 }  // namespace
 
+void DeviceContext::reset() {
+  // Assigned from a new one's: a list copied from an empty one keeps its
+  // room.
+  static const DcAttributes freshAttributes;
+  static_cast<DcAttributes&>(*this) = freshAttributes;
+  target.surface.reset();
+  target.origin = POINT{0, 0};
+  target.clip.clear();
+  target.window = nullptr;
+  memory = false;
+  monochrome = false;
+  saved.clear();
+  clipCache.valid = false;
+  clipCache.surface = nullptr;
+  clipCache.result.clear();
+}
+
 HDC createDC(DcTarget target) {
   GdiState* gdi = currentGdi();
   if (!gdi) return nullptr;
-  auto dc = std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
   dc->target = std::move(target);
+  return addDC(*gdi, std::move(dc));
+}
+
+HDC createDC(const std::shared_ptr<Surface>& surface, POINT origin, std::span<const RECT> clip, HWND window) {
+  GdiState* gdi = currentGdi();
+  if (!gdi) return nullptr;
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
+  dc->target.surface = surface;
+  dc->target.origin = origin;
+  dc->target.clip.assign(clip.begin(), clip.end());
+  dc->target.window = window;
   return addDC(*gdi, std::move(dc));
 }
 
@@ -79,7 +98,7 @@ bool releaseDC(HDC hdc) {
   DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
   if (!dc || dc->memory) return false;
   releaseAll(*gdi, *dc);
-  gdi->dcs().remove(hdc);
+  gdi->recycleDc(gdi->dcs().remove(hdc));
   return true;
 }
 
@@ -152,7 +171,7 @@ using dlr::gdi::ObjectKind;
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
   GdiState* gdi = currentGdi();
   if (!gdi || (hdc && !gdi->dc(hdc))) return nullptr;
-  auto dc = std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = gdi->newDc();
   dc->memory = true;
   DeviceContext* raw = dc.get();
   HDC h = dlr::gdi::addDC(*gdi, std::move(dc));
@@ -166,7 +185,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   DeviceContext* dc = gdi ? gdi->dc(hdc) : nullptr;
   if (!dc || !dc->memory) return FALSE;
   dlr::gdi::releaseAll(*gdi, *dc);
-  gdi->dcs().remove(hdc);
+  gdi->recycleDc(gdi->dcs().remove(hdc));
   return TRUE;
 }
 

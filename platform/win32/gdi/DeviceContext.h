@@ -64,6 +64,10 @@ struct DeviceContext : DcAttributes {
   // calls this, so that a kept clip is never stale. A surface that changes
   // size under the DC needs no call.
   void clipChanged() { clipCache.valid = false; }
+
+  // Back to the state of a new DC, naming no object and no surface; only
+  // the room of its lists stays, for the DC made from it next.
+  void reset();
 };
 
 // Entry points inside gdi (those of the other areas are in dlr/gdi/Gdi.h).

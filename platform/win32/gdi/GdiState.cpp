@@ -77,6 +77,11 @@ GdiState::GdiState(int dpi) {
   dcPen.dcColor = true;
   put(DC_PEN, std::move(dcPen));
 
+  // Stock objects are never removed: these stay valid.
+  defaultPen_ = object(stock_[BLACK_PEN]);
+  defaultBrush_ = object(stock_[WHITE_BRUSH]);
+  defaultFont_ = object(stock_[SYSTEM_FONT]);
+
   GdiObject bitmap;
   bitmap.kind = ObjectKind::Bitmap;
   bitmap.pixels = std::make_shared<Surface>(1, 1, 0);
@@ -137,6 +142,44 @@ void GdiState::release(const void* handle) {
     if (o->selections > 0) --o->selections;
     if (o->selections == 0) o->ownerDc = 0;
   }
+}
+
+void GdiState::selectDefaults(DcAttributes& dc) {
+  DLR_ASSERT(defaultPen_ && defaultBrush_ && defaultFont_);
+  dc.pen = static_cast<HPEN>(stock_[BLACK_PEN]);
+  dc.brush = static_cast<HBRUSH>(stock_[WHITE_BRUSH]);
+  dc.font = static_cast<HFONT>(stock_[SYSTEM_FONT]);
+  ++defaultPen_->selections;
+  ++defaultBrush_->selections;
+  ++defaultFont_->selections;
+}
+
+void GdiState::releaseSelected(const DcAttributes& dc) {
+  auto drop = [this](const void* handle, HGDIOBJ defaultHandle, GdiObject* defaultObject) {
+    if (handle != defaultHandle) {
+      release(handle);
+      return;
+    }
+    DLR_ASSERT(defaultObject->selections > 0);
+    --defaultObject->selections;
+  };
+  drop(dc.pen, stock_[BLACK_PEN], defaultPen_);
+  drop(dc.brush, stock_[WHITE_BRUSH], defaultBrush_);
+  drop(dc.font, stock_[SYSTEM_FONT], defaultFont_);
+  if (dc.bitmap) release(dc.bitmap);
+}
+
+std::unique_ptr<DeviceContext> GdiState::newDc() {
+  if (spareDcs_.empty()) return std::make_unique<DeviceContext>();
+  std::unique_ptr<DeviceContext> dc = std::move(spareDcs_.back());
+  spareDcs_.pop_back();
+  return dc;
+}
+
+void GdiState::recycleDc(std::unique_ptr<DeviceContext> dc) {
+  if (!dc || spareDcs_.size() >= kSpareDcs) return;
+  dc->reset();
+  spareDcs_.push_back(std::move(dc));
 }
 
 }  // namespace dlr::gdi

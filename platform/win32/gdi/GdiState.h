@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "DeviceContext.h"
 #include "FontEngine.h"
@@ -54,6 +56,22 @@ class GdiState : public AreaState {
   void retain(const void* handle, std::uintptr_t dcHandle);
   void release(const void* handle);
 
+  // Selects the stock pen, brush and font every new DC starts with into
+  // `dc`, counted as selections of it (a DC is made at every GetDC: these
+  // need no lookup).
+  void selectDefaults(DcAttributes& dc);
+  // Releases every object a DC state names (release), the defaults of a
+  // new DC without a lookup.
+  void releaseSelected(const DcAttributes& dc);
+
+  // The state of a new DC: one released before and reset, else a new one.
+  // Its handle is new either way: the table's generations keep a released
+  // DC's handle dead.
+  std::unique_ptr<DeviceContext> newDc();
+  // Keeps the state of a DC removed from the table (its objects released)
+  // for newDc.
+  void recycleDc(std::unique_ptr<DeviceContext> dc);
+
  private:
   std::uintptr_t addPermanent(GdiObject object);
 
@@ -61,9 +79,16 @@ class GdiState : public AreaState {
   HandleTable<DeviceContext> dcs_{HandleKind::DeviceContext};
   std::array<HGDIOBJ, kStockObjectCount> stock_{};
   HBITMAP defaultBitmap_ = nullptr;
+  GdiObject* defaultPen_ = nullptr;
+  GdiObject* defaultBrush_ = nullptr;
+  GdiObject* defaultFont_ = nullptr;
   std::array<COLORREF, kSysColorCount> sysColors_{};
   std::array<HBRUSH, kSysColorCount> sysBrushes_{};
   std::size_t permanent_ = 0;
+  // A few released DCs: a window's DC is made and released at every step of
+  // a drag.
+  static constexpr std::size_t kSpareDcs = 4;
+  std::vector<std::unique_ptr<DeviceContext>> spareDcs_;
   FontEngine fonts_;
 };
 

@@ -118,6 +118,72 @@ TEST_F(GraphicsTest, SelectingGivesThePreviousObjectBackAsAnObjectOfItsKind) {
   EXPECT_EQ(CGdiObject::FromHandle(nullptr), nullptr);
 }
 
+// Stock objects never die, so their wrappers are kept: selecting one at
+// every message makes nothing, yet every caller sees what a temporary
+// wrapper gave.
+TEST_F(GraphicsTest, StockObjectsComeBackAsOneLastingObjectOfTheirKind) {
+  dlr::afx::FrameworkState* st = dlr::afx::state();
+  ASSERT_NE(st, nullptr);
+  HGDIOBJ whitePen = ::GetStockObject(WHITE_PEN);
+  const DWORD objects = DlrGdiLiveObjectCount();
+  const std::size_t temporaries = st->gdiObjects().temporaryCount();
+  CGdiObject* white = nullptr;
+  for (int message = 0; message < 3; ++message) {
+    SCOPED_TRACE(message);
+    CClientDC dc(CWnd::FromHandle(hwnd));
+    dc.SelectStockObject(WHITE_PEN);
+    CGdiObject* previous = dc.SelectStockObject(BLACK_PEN);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->m_hObject, whitePen);
+    EXPECT_NE(dynamic_cast<CPen*>(previous), nullptr);
+    if (white == nullptr) white = previous;
+    // The same object within a message and after the idle time that ends it.
+    EXPECT_EQ(previous, white);
+    EXPECT_EQ(CGdiObject::FromHandle(whitePen), white);
+    EXPECT_EQ(CPen::FromHandle(static_cast<HPEN>(whitePen)), white);
+    EXPECT_EQ(CBrush::FromHandle(static_cast<HBRUSH>(whitePen)), nullptr) << "a pen is no brush";
+    EXPECT_EQ(st->gdiObjects().temporaryCount(), temporaries);
+    pump();
+    CGdiObject::DeleteTempMap();
+  }
+
+  // A program's own object holding a stock handle is the one found while it
+  // holds it.
+  CPen own;
+  ASSERT_TRUE(own.CreateStockObject(WHITE_PEN));
+  EXPECT_EQ(CGdiObject::FromHandle(whitePen), &own);
+  own.Detach();
+  EXPECT_EQ(CGdiObject::FromHandle(whitePen), white);
+
+  // A kept wrapper the program let go of (DeleteObject detaches it) is kept
+  // no more: it lives to the end of the message, the next ask gets another
+  // that holds the handle.
+  HGDIOBJ gray = ::GetStockObject(GRAY_BRUSH);
+  CGdiObject* first = CGdiObject::FromHandle(gray);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->DeleteObject());
+  EXPECT_EQ(first->m_hObject, nullptr);
+  CGdiObject* second = CGdiObject::FromHandle(gray);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->m_hObject, gray);
+  EXPECT_NE(dynamic_cast<CBrush*>(second), nullptr);
+  EXPECT_EQ(::GetObjectType(gray), OBJ_BRUSH) << "the stock object lives on";
+  CGdiObject::DeleteTempMap();
+  EXPECT_EQ(CGdiObject::FromHandle(gray), second);
+
+  // Other handles still get temporaries.
+  CPen made(PS_SOLID, 1, RGB(1, 2, 3));
+  HGDIOBJ loose = made.Detach();
+  CGdiObject* temp = CGdiObject::FromHandle(loose);
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(st->gdiObjects().temporaryCount(), temporaries + 1);
+  CGdiObject::DeleteTempMap();
+  EXPECT_EQ(st->gdiObjects().temporaryCount(), 0u);
+  EXPECT_TRUE(::DeleteObject(loose));
+  EXPECT_EQ(DlrGdiLiveObjectCount(), objects);
+}
+
 TEST_F(GraphicsTest, GraphicsObjectsDeleteWhatTheyHold) {
   const DWORD objects = DlrGdiLiveObjectCount();
   {

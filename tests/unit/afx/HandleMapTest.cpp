@@ -92,4 +92,54 @@ TEST(HandleMap, TemporariesAreMadeAgainAfterEachDeletion) {
   EXPECT_EQ(map.permanent(permanent.handle), &permanent);
 }
 
+TEST(HandleMap, LastingObjectsOutliveEveryIdleUntilTheyAreRetired) {
+  Map map(forgetThing);
+  Thing* kept = map.addLasting(handle(0x501), std::make_unique<Thing>(Thing{handle(0x501), 1}));
+  Thing permanent{handle(0x501), 2};
+  EXPECT_EQ(map.lasting(handle(0x501)), kept);
+  EXPECT_EQ(map.lasting(handle(0x509)), nullptr);
+  for (int depth : {2, 0, -1}) map.deleteTemporaries(depth);
+  EXPECT_EQ(map.lasting(handle(0x501)), kept);
+  EXPECT_EQ(kept->handle, handle(0x501));
+  EXPECT_EQ(map.temporaryCount(), 0u);
+  // The program's own object is looked up apart from it.
+  ASSERT_TRUE(map.setPermanent(permanent.handle, &permanent));
+  EXPECT_EQ(map.permanent(handle(0x501)), &permanent);
+  EXPECT_EQ(map.lasting(handle(0x501)), kept);
+  map.removePermanent(permanent.handle, &permanent);
+
+  // Every object let go: the lasting one forgets its handle too.
+  map.forgetAll();
+  EXPECT_EQ(map.lasting(handle(0x501)), nullptr);
+  EXPECT_EQ(map.lastingCount(), 0u);
+}
+
+// Counts the objects alive, to see when a map deletes one.
+struct Counted {
+  explicit Counted(void* h) : handle(h) { ++alive; }
+  ~Counted() { --alive; }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+  void* handle;
+  static inline int alive = 0;
+};
+
+TEST(HandleMap, ARetiredLastingObjectLivesAsATemporaryMadeAtItsDepth) {
+  dlr::afx::HandleMap<void*, Counted> map([](Counted& c) { c.handle = nullptr; });
+  Counted* kept = map.addLasting(handle(0x501), std::make_unique<Counted>(handle(0x501)));
+  map.addLasting(handle(0x601), std::make_unique<Counted>(handle(0x601)));
+  ASSERT_EQ(Counted::alive, 2);
+  map.retireLasting(handle(0x501), 1);
+  EXPECT_EQ(map.lasting(handle(0x501)), nullptr);
+  EXPECT_NE(map.lasting(handle(0x601)), nullptr);
+  EXPECT_EQ(map.lastingCount(), 1u);
+  map.deleteTemporaries(1);
+  EXPECT_EQ(Counted::alive, 2) << "alive while its own loop runs";
+  EXPECT_EQ(kept->handle, handle(0x501));
+  map.deleteTemporaries(0);
+  EXPECT_EQ(Counted::alive, 1);
+  map.forgetAll();
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 }  // namespace

@@ -347,6 +347,81 @@ TEST_F(ObjectsTest, RestoreBringsBackEveryAttribute) {
   EXPECT_TRUE(DeleteObject(spare));
 }
 
+// A released DC's storage serves the next DC made: that one starts as a
+// new DC in every attribute, draws where it is told, and the released
+// handle stays dead.
+TEST_F(ObjectsTest, ADcMadeFromAReleasedOneStartsFreshAndTheOldHandleStaysDead) {
+  HDC screen = windowDC(10, 10);
+  HBITMAP main = CreateCompatibleBitmap(screen, 10, 10);
+  HBITMAP spare = CreateCompatibleBitmap(screen, 6, 4);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  std::vector<std::string> fresh;
+  HDC reference = CreateCompatibleDC(screen);
+  SelectObject(reference, main);
+  for (const DcAttributeCase& c : kDcAttributeCases) fresh.push_back(c.read(reference));
+  DeleteDC(reference);
+
+  for (const bool memory : {true, false}) {
+    SCOPED_TRACE(memory ? "memory DC" : "window DC");
+    HDC old = memory ? CreateCompatibleDC(screen) : windowDC(10, 10);
+    const DeviceContext* storage = lookupDC(old);
+    ASSERT_NE(storage, nullptr);
+    if (memory) SelectObject(old, main);
+    for (const DcAttributeCase& c : kDcAttributeCases) c.change(old, spare);
+    SaveDC(old);
+    SelectObject(old, pen);
+    SaveDC(old);
+    if (memory) {
+      EXPECT_TRUE(DeleteDC(old));
+    } else {
+      releaseWindowDC(old);
+    }
+    EXPECT_TRUE(DeleteObject(pen)) << "the released DC holds no object";
+
+    // A window DC made from it: a new one's attributes, its own surface.
+    HDC made = windowDC(10, 10, kWhite);
+    EXPECT_EQ(lookupDC(made), storage) << "the storage was used again";
+    EXPECT_NE(made, old);
+    for (std::size_t i = 0; i < std::size(kDcAttributeCases); ++i) {
+      if (std::string(kDcAttributeCases[i].name).starts_with("bitmap")) continue;  // a window DC has none
+      EXPECT_EQ(kDcAttributeCases[i].read(made), fresh[i]) << kDcAttributeCases[i].name;
+    }
+    EXPECT_EQ(GetObjectType(made), OBJ_DC);
+    EXPECT_FALSE(RestoreDC(made, -1)) << "no saved state";
+    EXPECT_EQ(SetPixel(made, 2, 3, RGB(255, 0, 0)), RGB(255, 0, 0)) << "not mapped to black or white";
+    EXPECT_EQ(surface().at(2, 3), 0xff0000u);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(made, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 10);
+    EXPECT_EQ(box.bottom, 10);
+
+    // The old handle names nothing, though its storage lives on.
+    EXPECT_EQ(lookupDC(old), nullptr);
+    EXPECT_EQ(GetROP2(old), 0);
+    EXPECT_EQ(SelectObject(old, GetStockObject(WHITE_PEN)), nullptr);
+    EXPECT_EQ(GetObjectType(old), 0);
+    EXPECT_FALSE(releaseDC(old));
+    EXPECT_FALSE(DeleteDC(old));
+    EXPECT_EQ(GetROP2(made), R2_COPYPEN) << "the live DC is untouched by the stale calls";
+    releaseWindowDC(made);
+
+    // A memory DC made from it again has its 1 x 1 monochrome bitmap.
+    HDC again = CreateCompatibleDC(screen);
+    EXPECT_EQ(lookupDC(again), storage);
+    BITMAP bm{};
+    ASSERT_EQ(GetObjectA(GetCurrentObject(again, OBJ_BITMAP), sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(SetPixel(again, 0, 0, RGB(200, 200, 200)), RGB(255, 255, 255));
+    EXPECT_EQ(GetObjectType(again), OBJ_MEMDC);
+    DeleteDC(again);
+    pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  }
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(main));
+  EXPECT_TRUE(DeleteObject(spare));
+}
+
 TEST_F(ObjectsTest, MemoryDCsDrawIntoTheirBitmap) {
   HDC screen = windowDC(10, 10);
   HDC memory = CreateCompatibleDC(screen);

@@ -12,6 +12,7 @@ void minimize(UserState& us, HWND h) {
   Window* w = us.window(h);
   if (!w || (w->style & WS_MINIMIZE)) return;
   w->style = (w->style | WS_MINIMIZE | WS_VISIBLE) & ~static_cast<DWORD>(WS_MAXIMIZE);
+  treeChanged(us);
   if (isTopLevel(us, *w) && w->surface != host::kNoSurface) {
     if (host::Host* host = currentHost()) host->showSurface(w->surface, false);
   }
@@ -23,6 +24,7 @@ void restore(UserState& us, HWND h) {
   Window* w = us.window(h);
   if (!w) return;
   w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+  treeChanged(us);
   if (isTopLevel(us, *w) && w->surface != host::kNoSurface && (w->style & WS_VISIBLE)) {
     if (host::Host* host = currentHost()) {
       host->showSurface(w->surface, true);

@@ -124,6 +124,11 @@ class UserState : public AreaState {
   // presentDirty's rectangles, kept so that a present allocates nothing.
   std::vector<host::Rect> presentRects;
   HWND lockedWindow = nullptr;                  // LockWindowUpdate
+  // Moves on at every change of a window's position, size, visibility,
+  // z order, clipping styles or place in the tree, and of the locked
+  // window: what is worked out from those (visible regions, origins) is
+  // kept in the windows until it does (treeChanged).
+  std::uint64_t treeGeneration = 1;
   std::shared_ptr<gdi::Surface> screenSurface;  // behind GetDC(NULL): draws nowhere
   // Procedures handed out as 32-bit values by GetWindowLongA (GWL_WNDPROC).
   std::vector<WNDPROC> procValues;

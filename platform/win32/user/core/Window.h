@@ -2,6 +2,7 @@
 // for a top-level window, the host surface that shows it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,26 @@ struct Window {
 
   bool destroying = false;
   std::shared_ptr<ControlState> control;
+
+  // What the tree gives a window DC, worked out at the tree generation
+  // `generation` (UserState::treeGeneration; 0: nothing kept) for the
+  // surface it names at the size it had: the top-level window, the origin
+  // in its surface and the visible region. One for the whole window, one
+  // for the client area.
+  struct KeptRegion {
+    std::uint64_t generation = 0;
+    const Window* top = nullptr;  // alive while the generation holds
+    const gdi::Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    POINT origin{0, 0};
+    std::vector<RECT> rects;
+  };
+  mutable KeptRegion keptWindow;
+  mutable KeptRegion keptClient;
+  // The client area's origin on the screen, at the generation it names.
+  mutable std::uint64_t screenOriginGeneration = 0;
+  mutable POINT screenOrigin{0, 0};
 };
 
 }  // namespace dlr::user

@@ -33,6 +33,7 @@ void recalcClient(HWND h) {
   r.right = std::clamp(r.right, r.left, o.right);
   r.bottom = std::clamp(r.bottom, r.top, o.bottom);
   w->client = r;
+  treeChanged(*us);
 }
 
 namespace {
@@ -56,7 +57,9 @@ bool reorder(UserState& us, Window& w, HWND after) {
   if (isTopLevel(us, w) && list.front() == w.handle && w.surface != host::kNoSurface) {
     if (host::Host* host = currentHost()) host->raiseSurface(w.surface);
   }
-  return before != list;
+  if (before == list) return false;
+  treeChanged(us);
+  return true;
 }
 
 // What SWP_NOMOVE and SWP_NOSIZE leave out stays as the window has it.
@@ -97,6 +100,7 @@ bool applyGeometry(UserState& us, host::Host& host, HWND h, const WINDOWPOS& wp,
     const int dy = wp.y - c.oldRect.top;
     w->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     w->client = RECT{w->client.left + dx, w->client.top + dy, w->client.right + dx, w->client.bottom + dy};
+    treeChanged(us);
   }
   if (c.sized || (flags & SWP_FRAMECHANGED)) {
     recalcClient(h);
@@ -119,6 +123,7 @@ void applyVisibility(UserState& us, host::Host& host, Window& w, UINT flags, Pos
     w.style &= ~WS_VISIBLE;
     c.hiding = true;
   }
+  if (c.showing || c.hiding) treeChanged(us);
   if (!c.topLevel || w.surface == host::kNoSurface || (w.style & WS_MINIMIZE)) return;
   if (c.showing) {
     host.showSurface(w.surface, true);

@@ -67,6 +67,7 @@ void finalizeWindow(UserState& us, HWND h) {
   if (in.lastClick.window == h) in.lastClick = ClickRecord{};
   if (us.clipboard.owner == h) us.clipboard.owner = nullptr;
   if (Window* p = us.window(w->parent)) std::erase(p->children, h);
+  treeChanged(us);
   us.windowTable().forEach([h](std::uintptr_t, Window& other) {
     if (other.owner == h) other.owner = nullptr;
   });
@@ -176,6 +177,7 @@ HWND addToTree(UserState& us, std::unique_ptr<Window> made) {
   } else {
     p->children.push_back(h);
   }
+  treeChanged(us);
   return h;
 }
 
@@ -322,6 +324,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   const bool child = (w->style & WS_CHILD) != 0;
   const UINT_PTR id = w->id;
   w->style &= ~WS_VISIBLE;
+  treeChanged(*us);
   if (topLevel) {
     if (host::Host* host = currentHost(); host && w->surface != host::kNoSurface) {
       host->showSurface(w->surface, false);
@@ -356,6 +359,7 @@ HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent) {
   if (Window* op = us->window(old)) std::erase(op->children, hWndChild);
   np->children.insert(np->children.begin(), hWndChild);
   w->parent = hWndNewParent;
+  treeChanged(*us);
   // The coordinates keep their numbers in the new parent's client area.
   if (hWndNewParent == us->desktop()) {
     if (old != us->desktop()) {
@@ -589,6 +593,7 @@ LONG_PTR setLong(HWND hWnd, int index, LONG_PTR value, bool narrow) {
       // Whether a window is a child is fixed at creation.
       old = static_cast<LONG>(w->style);
       w->style = (static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_CHILD)) | (w->style & WS_CHILD);
+      treeChanged(*us);
       if (((static_cast<DWORD>(old) ^ w->style) & WS_THICKFRAME) && w->surface != host::kNoSurface) {
         if (host::Host* host = currentHost()) host->setSurfaceResizable(w->surface, (w->style & WS_THICKFRAME) != 0);
       }

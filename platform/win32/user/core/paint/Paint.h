@@ -16,7 +16,11 @@ namespace dlr::user {
 // The visible part of the window (or its client area), in surface
 // coordinates: clipped by every ancestor's client area, by siblings above
 // it when WS_CLIPSIBLINGS is set, and by its children with WS_CLIPCHILDREN.
-std::vector<RECT> visibleRegion(const UserState& us, const Window& w, bool clientOnly);
+// Kept in the window until the tree changes (treeChanged) or its surface
+// does; valid until then.
+const std::vector<RECT>& visibleRegion(const UserState& us, const Window& w, bool clientOnly);
+// The same worked out now from the tree, with nothing kept.
+std::vector<RECT> freshVisibleRegion(const UserState& us, const Window& w, bool clientOnly);
 // RedrawWindow's marking of update regions, without the immediate painting.
 void markRedraw(UserState& us, HWND h, const RECT* rect, UINT flags);
 // Sends WM_PAINT now to the window (and its children) where needed.

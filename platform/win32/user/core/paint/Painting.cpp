@@ -2,8 +2,10 @@
 // presentation of dirty rectangles to the host.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "core/paint/Paint.h"
+#include "dlr/common/Assert.h"
 #include "dlr/gdi/Gdi.h"
 #include "dlr/gdi/RectList.h"
 
@@ -49,21 +51,57 @@ int paintDcCount(const UserState& us) {
       std::count_if(us.windowDcs.begin(), us.windowDcs.end(), [](const WindowDc& d) { return d.paint; }));
 }
 
-HDC makeWindowDc(UserState& us, Window& w, bool clientOnly, std::vector<RECT> clip, bool paint) {
-  Window* top = topLevelOf(us, &w);
-  gdi::DcTarget target;
-  target.surface = top ? top->backing : nullptr;
-  target.origin = clientOnly ? clientOriginInSurface(us, w) : windowOriginInSurface(us, w);
-  target.clip = std::move(clip);
-  target.window = w.handle;
-  if (!target.surface) {
+bool sameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+  });
+}
+
+POINT originInSurface(const UserState& us, const Window& w, bool clientOnly) {
+  return clientOnly ? clientOriginInSurface(us, w) : windowOriginInSurface(us, w);
+}
+
+// The kept answer still holds (for checked builds).
+bool keptIsCurrent(const UserState& us, const Window& w, bool clientOnly, const Window::KeptRegion& k) {
+  const POINT o = originInSurface(us, w, clientOnly);
+  return k.top == topLevelOf(const_cast<UserState&>(us), const_cast<Window*>(&w)) && o.x == k.origin.x &&
+         o.y == k.origin.y && sameRects(k.rects, freshVisibleRegion(us, w, clientOnly));
+}
+
+// What a DC of the window (or its client area) starts from: worked out
+// once and kept until the tree or the top-level window's surface changes.
+// A GetDC at every step of a drag then walks no tree.
+const Window::KeptRegion& keptRegion(const UserState& us, const Window& w, bool clientOnly) {
+  Window::KeptRegion& k = clientOnly ? w.keptClient : w.keptWindow;
+  if (k.generation == us.treeGeneration) {
+    const gdi::Surface* s = k.top ? k.top->backing.get() : nullptr;
+    if (s == k.surface && (!s || (s->width() == k.width && s->height() == k.height))) {
+      DLR_ASSERT(keptIsCurrent(us, w, clientOnly, k));
+      return k;
+    }
+  }
+  k.top = topLevelOf(const_cast<UserState&>(us), const_cast<Window*>(&w));
+  const gdi::Surface* s = k.top ? k.top->backing.get() : nullptr;
+  k.surface = s;
+  k.width = s ? s->width() : 0;
+  k.height = s ? s->height() : 0;
+  k.origin = originInSurface(us, w, clientOnly);
+  k.rects = freshVisibleRegion(us, w, clientOnly);
+  k.generation = us.treeGeneration;
+  return k;
+}
+
+// A DC for the window `h` whose tree answers are `k`, drawing inside `clip`.
+HDC makeWindowDc(UserState& us, const Window::KeptRegion& k, HWND h, std::span<const RECT> clip, bool paint) {
+  const std::shared_ptr<gdi::Surface>* surface = k.top && k.top->backing ? &k.top->backing : nullptr;
+  if (!surface) {
     // A window without a surface of its own (the desktop) draws nowhere.
     if (!us.screenSurface) us.screenSurface = std::make_shared<gdi::Surface>(1, 1, 0);
-    target.surface = us.screenSurface;
-    target.clip.clear();
+    surface = &us.screenSurface;
+    clip = {};
   }
-  HDC dc = gdi::createDC(std::move(target));
-  if (dc) us.windowDcs.push_back(WindowDc{dc, w.handle, paint});
+  HDC dc = gdi::createDC(*surface, k.origin, clip, h);
+  if (dc) us.windowDcs.push_back(WindowDc{dc, h, paint});
   return dc;
 }
 
@@ -78,10 +116,10 @@ void eraseNow(UserState& us, HWND h, bool children) {
   }
   if (w->erase && !w->update.empty()) {
     w->erase = false;
-    const POINT o = clientOriginInSurface(us, *w);
+    const Window::KeptRegion& k = keptRegion(us, *w, true);
     std::vector<RECT> region;
-    for (const RECT& r : w->update) region.push_back(offsetRect(r, o.x, o.y));
-    HDC dc = makeWindowDc(us, *w, true, rects::intersect(visibleRegion(us, *w, true), region), false);
+    for (const RECT& r : w->update) region.push_back(offsetRect(r, k.origin.x, k.origin.y));
+    HDC dc = makeWindowDc(us, k, h, rects::intersect(k.rects, region), false);
     if (dc) {
       SendMessageA(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
       ReleaseDC(h, dc);
@@ -93,7 +131,11 @@ void eraseNow(UserState& us, HWND h, bool children) {
 
 }  // namespace
 
-std::vector<RECT> visibleRegion(const UserState& us, const Window& w, bool clientOnly) {
+const std::vector<RECT>& visibleRegion(const UserState& us, const Window& w, bool clientOnly) {
+  return keptRegion(us, w, clientOnly).rects;
+}
+
+std::vector<RECT> freshVisibleRegion(const UserState& us, const Window& w, bool clientOnly) {
   if (!isVisible(us, w)) return {};
   const Window* top = topLevelOf(const_cast<UserState&>(us), const_cast<Window*>(&w));
   if (!top || !top->backing || (top->style & WS_MINIMIZE)) return {};
@@ -361,6 +403,7 @@ BOOL WINAPI LockWindowUpdate(HWND hWndLock) {
   if (!hWndLock) {
     const HWND was = us->lockedWindow;
     us->lockedWindow = nullptr;
+    treeChanged(*us);
     if (was && us->window(was)) {
       RedrawWindow(was, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
@@ -368,6 +411,7 @@ BOOL WINAPI LockWindowUpdate(HWND hWndLock) {
   }
   if (!us->window(hWndLock) || (us->lockedWindow && us->window(us->lockedWindow))) return FALSE;
   us->lockedWindow = hWndLock;
+  treeChanged(*us);
   return TRUE;
 }
 
@@ -390,10 +434,11 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   w->erase = false;
   w->internalPaint = false;
 
-  const POINT o = clientOriginInSurface(*us, *w);
+  const Window::KeptRegion& k = keptRegion(*us, *w, true);
+  const POINT o = k.origin;
   std::vector<RECT> inSurface;
   for (const RECT& r : region) inSurface.push_back(RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y});
-  HDC dc = makeWindowDc(*us, *w, true, rects::intersect(visibleRegion(*us, *w, true), inSurface), true);
+  HDC dc = makeWindowDc(*us, k, hWnd, rects::intersect(k.rects, inSurface), true);
   if (!dc) return nullptr;
   lpPaint->hdc = dc;
   lpPaint->rcPaint = rects::bounds(region);
@@ -420,7 +465,8 @@ HDC WINAPI GetDC(HWND hWnd) {
   if (!us) return nullptr;
   Window* w = us->window(hWnd ? hWnd : us->desktop());
   if (!w) return nullptr;
-  return makeWindowDc(*us, *w, true, visibleRegion(*us, *w, true), false);
+  const Window::KeptRegion& k = keptRegion(*us, *w, true);
+  return makeWindowDc(*us, k, w->handle, k.rects, false);
 }
 
 HDC WINAPI GetWindowDC(HWND hWnd) {
@@ -428,7 +474,8 @@ HDC WINAPI GetWindowDC(HWND hWnd) {
   if (!us) return nullptr;
   Window* w = us->window(hWnd ? hWnd : us->desktop());
   if (!w) return nullptr;
-  return makeWindowDc(*us, *w, false, visibleRegion(*us, *w, false), false);
+  const Window::KeptRegion& k = keptRegion(*us, *w, false);
+  return makeWindowDc(*us, k, w->handle, k.rects, false);
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {

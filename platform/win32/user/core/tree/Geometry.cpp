@@ -2,6 +2,8 @@
 // a window's surface and its client area.
 #include "core/tree/Tree.h"
 
+#include "dlr/common/Assert.h"
+
 namespace dlr::user {
 
 namespace {
@@ -18,11 +20,27 @@ RECT screenRect() {
   return RECT{0, 0, size.w, size.h};
 }
 
-POINT clientOriginOnScreen(const UserState& us, const Window& w) {
+namespace {
+
+POINT freshClientOriginOnScreen(const UserState& us, const Window& w) {
   if (isDesktop(w)) return POINT{0, 0};
   const Window* p = us.window(w.parent);
-  const POINT o = p ? clientOriginOnScreen(us, *p) : POINT{0, 0};
+  const POINT o = p ? freshClientOriginOnScreen(us, *p) : POINT{0, 0};
   return POINT{o.x + w.client.left, o.y + w.client.top};
+}
+
+}  // namespace
+
+POINT clientOriginOnScreen(const UserState& us, const Window& w) {
+  // Every pointer message asks for its window's: kept until the tree changes.
+  if (w.screenOriginGeneration == us.treeGeneration) {
+    DLR_ASSERT(w.screenOrigin.x == freshClientOriginOnScreen(us, w).x &&
+               w.screenOrigin.y == freshClientOriginOnScreen(us, w).y);
+    return w.screenOrigin;
+  }
+  w.screenOrigin = freshClientOriginOnScreen(us, w);
+  w.screenOriginGeneration = us.treeGeneration;
+  return w.screenOrigin;
 }
 
 RECT windowRectOnScreen(const UserState& us, const Window& w) {

@@ -39,6 +39,11 @@ bool isInSubtree(const UserState& us, HWND root, HWND w);
 // The dialog frame of a dialog-class window made with DS_MODALFRAME.
 FrameStyle frameStyleOf(const Window& w);
 bool hasNonClientArea(const Window& w);
+// Every change of a window's position or size, of WS_VISIBLE, WS_MINIMIZE,
+// WS_CLIPCHILDREN or WS_CLIPSIBLINGS, of the z order, of a parent's list of
+// children or of the locked window calls this: what was kept from the tree
+// before is worked out again.
+inline void treeChanged(UserState& us) { ++us.treeGeneration; }
 
 // ---- Geometry ----
 RECT screenRect();

@@ -33,6 +33,9 @@ struct DcTarget {
 
 // Creates a DC drawing into `target`; it counts as a live DC until released.
 HDC createDC(DcTarget target);
+// The same from the target's parts, copied: a window's DC is made at every
+// step of a drag, and a DC released before lends its room.
+HDC createDC(const std::shared_ptr<Surface>& surface, POINT origin, std::span<const RECT> clip, HWND window);
 // Releases a DC made by createDC; false for a stale or foreign handle, and
 // for a memory DC (those go through DeleteDC).
 bool releaseDC(HDC dc);
