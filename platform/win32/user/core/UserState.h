@@ -123,7 +123,7 @@ class UserState : public AreaState {
   std::vector<HWND> paintCandidates;
   // presentDirty's rectangles, kept so that a present allocates nothing.
   std::vector<host::Rect> presentRects;
-  HWND lockedWindow = nullptr;                  // LockWindowUpdate
+  HWND lockedWindow = nullptr;  // LockWindowUpdate
   // Moves on at every change of a window's position, size, visibility,
   // z order, clipping styles or place in the tree, and of the locked
   // window: what is worked out from those (visible regions, origins) is

@@ -301,8 +301,8 @@ TEST(HostileServer, TheProgramShowsTheSamePixelsWithoutSharedMemory) {
   int number = 300;
   auto startProxy = [&](const char* hidden) {
     while (number < 400 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    auto proxy = session.start({DIALORA_ADVERSARY, "proxy", std::to_string(number), hidden},
-                               testTag() + ".proxy." + hidden);
+    auto proxy =
+        session.start({DIALORA_ADVERSARY, "proxy", std::to_string(number), hidden}, testTag() + ".proxy." + hidden);
     EXPECT_TRUE(waitUntil([&] { return proxy->output().find("ready") != std::string::npos; }, 5s)) << hidden;
     return std::pair{std::move(proxy), ":" + std::to_string(number++)};
   };
