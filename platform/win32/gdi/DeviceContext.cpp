@@ -231,7 +231,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   auto swap = [&](auto& slot) -> HGDIOBJ {
     HGDIOBJ old = slot;
     if (old == h) return old;
-    gdi->retain(h, owner);
+    GdiState::retain(*o, owner);
     gdi->release(old);
     slot = static_cast<std::remove_reference_t<decltype(slot)>>(h);
     return old;
@@ -249,7 +249,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
       if (!o->stock && o->selections > 0 && o->ownerDc != owner) return nullptr;
       HGDIOBJ old = dc->bitmap;
       if (old == h) return old;
-      gdi->retain(h, owner);
+      GdiState::retain(*o, owner);
       gdi->release(old);
       dlr::gdi::attachBitmap(*gdi, *dc, static_cast<HBITMAP>(h));
       return old;

@@ -129,12 +129,11 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   RECT box = Painter::normalized(p.toDevice(RECT{left, top, right, bottom}));
   if (rects::empty(box)) return TRUE;
   Painter::Pen pen = p.pen();
-  std::uint64_t rows[shapes::kSmallEllipseExtent];
   if (pen.width == 1) {
     // A small one (the hub of a dial) straight from its rows of bits.
-    if (int count = shapes::smallEllipseRows(box, rows)) {
-      p.fillAndStrokeRows(box.left, box.top, std::span<const std::uint64_t>(rows, static_cast<std::size_t>(count)),
-                          p.brush(), pen);
+    std::span<const std::uint64_t> rows = shapes::smallEllipseRows(box);
+    if (!rows.empty()) {
+      p.fillAndStrokeRows(box.left, box.top, rows, p.brush(), pen);
       return TRUE;
     }
   }

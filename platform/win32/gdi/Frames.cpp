@@ -1,5 +1,6 @@
 // Rectangles drawn by the window system: fills, frames, focus rectangles and
 // three-dimensional edges. They ignore the DC's pen and raster operation.
+#include <span>
 #include <vector>
 
 #include <win32/user.h>
@@ -55,22 +56,20 @@ BOOL dlr::gdi::drawFocusRect(HDC hDC, const RECT* lprc) {
   const RECT& r = *lprc;
   if (rects::empty(r)) return TRUE;
   // Every other pixel of the frame, on a checkerboard fixed to the window, so
-  // that a second call inverts exactly the same pixels back.
-  POINT base = p.dc().target.origin;
-  std::vector<POINT> dots;
-  auto dot = [&](LONG x, LONG y) {
-    POINT d = p.toDevice(x, y);
-    if (((d.x - base.x) + (d.y - base.y)) % 2 == 0) dots.push_back(d);
+  // that a second call inverts exactly the same pixels back. The sides are
+  // disjoint; each is cut to the clip before its pixels are walked, so a
+  // huge or far-off rectangle costs no more than the canvas.
+  RECT bands[4];
+  int count = 0;
+  auto side = [&](LONG left, LONG top, LONG right, LONG bottom) {
+    if (left < right && top < bottom) bands[count++] = p.toDevice(RECT{left, top, right, bottom});
   };
-  for (LONG x = r.left; x < r.right; ++x) {
-    dot(x, r.top);
-    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-  }
-  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
-    dot(r.left, y);
-    if (r.right - 1 > r.left) dot(r.right - 1, y);
-  }
-  raster::plot(p.canvas(), dlr::gdi::shapes::unique(std::move(dots)), 0, R2_NOT);
+  side(r.left, r.top, r.right, r.top + 1);
+  if (r.bottom - 1 > r.top) side(r.left, r.bottom - 1, r.right, r.bottom);
+  side(r.left, r.top + 1, r.left + 1, r.bottom - 1);
+  if (r.right - 1 > r.left) side(r.right - 1, r.top + 1, r.right, r.bottom - 1);
+  raster::plotChecked(p.canvas(), std::span<const RECT>(bands, static_cast<std::size_t>(count)), p.dc().target.origin,
+                      0, R2_NOT);
   return TRUE;
 }
 

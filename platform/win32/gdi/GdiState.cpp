@@ -129,10 +129,7 @@ bool GdiState::setSysColor(int index, COLORREF color) {
 void GdiState::retain(const void* handle, std::uintptr_t dcHandle) {
   // Only stock objects and objects already checked are ever selected.
   DLR_ASSERT(object(handle) != nullptr);
-  if (GdiObject* o = object(handle)) {
-    ++o->selections;
-    if (o->kind == ObjectKind::Bitmap) o->ownerDc = dcHandle;
-  }
+  if (GdiObject* o = object(handle)) retain(*o, dcHandle);
 }
 
 void GdiState::release(const void* handle) {

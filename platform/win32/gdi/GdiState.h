@@ -54,6 +54,11 @@ class GdiState : public AreaState {
 
   // A DC state starts or stops naming an object (see GdiObject::selections).
   void retain(const void* handle, std::uintptr_t dcHandle);
+  // The same for an object already looked up (SelectObject has it in hand).
+  static void retain(GdiObject& o, std::uintptr_t dcHandle) {
+    ++o.selections;
+    if (o.kind == ObjectKind::Bitmap) o.ownerDc = dcHandle;
+  }
   void release(const void* handle);
 
   // Selects the stock pen, brush and font every new DC starts with into

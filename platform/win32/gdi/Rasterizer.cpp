@@ -452,6 +452,33 @@ void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, in
   touched.flush(s);
 }
 
+void plotChecked(Canvas& canvas, std::span<const RECT> bands, POINT parity, std::uint32_t pixel, int rop) {
+  if (!canvas.surface) return;
+  Surface& s = *canvas.surface;
+  const PenOp op = penOp(rop, pixel);
+  const std::int64_t odd = (std::int64_t{parity.x} + parity.y) & 1;
+  Touched touched;
+  // The clip is disjoint, as the bands are: each pixel is met once.
+  for (const RECT& band : bands) {
+    for (const RECT& c : canvas.clip) {
+      const RECT r = rects::intersect(band, c);
+      if (rects::empty(r)) continue;
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        const LONG first = r.left + static_cast<LONG>(((std::int64_t{r.left} + y) & 1) ^ odd);
+        if (first >= r.right) continue;
+        std::uint32_t* row = s.row(y);
+        LONG last = first;
+        for (LONG x = first; x < r.right; x += 2) {
+          row[x] = op(row[x]);
+          last = x;
+        }
+        touched.add(RECT{first, y, last + 1, y + 1});
+      }
+    }
+  }
+  touched.flush(s);
+}
+
 namespace {
 
 // plotLine for a segment that the clip may cut: each pixel tested, or on a

@@ -63,6 +63,11 @@ Canvas makeCanvas(Surface& surface, std::span<const RECT> clip);
 
 // Each point once (the caller passes unique points, see shapes::unique).
 void plot(Canvas& canvas, std::span<const POINT> points, std::uint32_t pixel, int rop);
+// The pixels of `bands` (disjoint rectangles) on one colour of a
+// checkerboard that fall inside the canvas: those whose x + y has the
+// parity of parity.x + parity.y. The same pixels and the same dirty mark as
+// plot of them, without a point for each pixel of a band the clip cuts.
+void plotChecked(Canvas& canvas, std::span<const RECT> bands, POINT parity, std::uint32_t pixel, int rop);
 // The pixels of shapes::line(from, to, false) that fall inside the canvas:
 // one segment of a one-pixel pen, which covers no pixel twice.
 void plotLine(Canvas& canvas, POINT from, POINT to, std::uint32_t pixel, int rop);

@@ -138,13 +138,13 @@ void traceEllipse(std::int64_t left, std::int64_t top, std::int64_t right, std::
 
 }  // namespace
 
-int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]) {
+std::span<const std::uint64_t> smallEllipseRows(const RECT& box) {
   std::int64_t left = std::min(box.left, box.right), right = std::max(box.left, box.right) - 1;
   std::int64_t top = std::min(box.top, box.bottom), bottom = std::max(box.top, box.bottom) - 1;
-  if (right < left || bottom < top) return 0;
-  if (right - left >= kSmallEllipseExtent || bottom - top >= kSmallEllipseExtent) return 0;
+  if (right < left || bottom < top) return {};
+  if (right - left >= kSmallEllipseExtent || bottom - top >= kSmallEllipseExtent) return {};
   // The last box traced: a dial's hub is drawn at the same place twice a
-  // drag step.
+  // drag step, and its rows are handed out from here without a copy.
   thread_local struct {
     RECT box{0, 0, 0, 0};
     int count = 0;
@@ -152,8 +152,7 @@ int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]
   } last;
   if (last.count > 0 && last.box.left == box.left && last.box.top == box.top && last.box.right == box.right &&
       last.box.bottom == box.bottom) {
-    std::copy_n(last.rows, last.count, rows);
-    return last.count;
+    return {last.rows, static_cast<std::size_t>(last.count)};
   }
   // A bit per pixel puts the outline in row order without sorting it.
   std::uint64_t bits[kSmallEllipseExtent] = {};
@@ -165,13 +164,18 @@ int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]
     }
     bits[y - top] |= std::uint64_t{1} << (x - left);
   });
-  if (!inside) return 0;
+  if (!inside) return {};
   const int count = static_cast<int>(bottom - top + 1);
-  std::copy_n(bits, count, rows);
   last.box = box;
   last.count = count;
   std::copy_n(bits, count, last.rows);
-  return count;
+  return {last.rows, static_cast<std::size_t>(count)};
+}
+
+int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]) {
+  std::span<const std::uint64_t> kept = smallEllipseRows(box);
+  std::copy(kept.begin(), kept.end(), rows);
+  return static_cast<int>(kept.size());
 }
 
 std::vector<POINT> ellipseOutline(const RECT& box) {

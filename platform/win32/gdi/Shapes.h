@@ -98,6 +98,9 @@ constexpr int kSmallEllipseExtent = 64;
 // top + r) of the box with its corners in order. Returns the number of
 // rows, or 0 (rows left as they were) for an empty or larger box.
 int smallEllipseRows(const RECT& box, std::uint64_t (&rows)[kSmallEllipseExtent]);
+// The same rows without a copy, empty for an empty or larger box; valid
+// until the next call on this thread.
+std::span<const std::uint64_t> smallEllipseRows(const RECT& box);
 
 // Every row of a closed outline, from its leftmost to its rightmost pixel.
 std::vector<Span> rowsBetween(std::span<const POINT> outline);

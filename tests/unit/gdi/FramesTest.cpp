@@ -1,9 +1,12 @@
 // Fills, frames, focus rectangles, 3-D edges and frame controls.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "GdiTestSupport.h"
+#include "Painter.h"
+#include "Shapes.h"
 
 namespace dlr::gdi::testing {
 namespace {
@@ -72,6 +75,89 @@ TEST_F(FramesTest, FocusRectIsDottedAndUndoesItself) {
   EXPECT_EQ(changed().size(), 14u);  // half of the 28 frame pixels
   DrawFocusRect(dc, &r);
   EXPECT_EQ(pixels(), before);
+}
+
+// The dotted frame point by point: each frame pixel on the window's
+// checkerboard, made unique and plotted through the DC's clip.
+void focusRectByPoints(HDC dc, const RECT& r) {
+  Painter p(dc);
+  ASSERT_TRUE(p.ok());
+  const POINT base = p.dc().target.origin;
+  std::vector<POINT> dots;
+  auto dot = [&](LONG x, LONG y) {
+    POINT d = p.toDevice(x, y);
+    if (((d.x - base.x) + (d.y - base.y)) % 2 == 0) dots.push_back(d);
+  };
+  for (LONG x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+  }
+  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    if (r.right - 1 > r.left) dot(r.right - 1, y);
+  }
+  raster::plot(p.canvas(), shapes::unique(std::move(dots)), 0, R2_NOT);
+}
+
+TEST_F(FramesTest, FocusRectMatchesThePointByPointFrame) {
+  struct Case {
+    const char* name;
+    RECT rect;
+    RECT byPoints;  // the same visible frame, small enough to walk
+    POINT origin;
+    POINT viewport;
+    std::vector<RECT> clip;
+    std::vector<RECT> gaps;  // ExcludeClipRect, logical
+  };
+  const Case cases[] = {
+      {"plain", {1, 1, 11, 7}, {1, 1, 11, 7}, {0, 0}, {0, 0}, {}, {}},
+      {"odd origin", {1, 1, 12, 8}, {1, 1, 12, 8}, {3, 2}, {0, 0}, {}, {}},
+      {"viewport", {0, 0, 9, 9}, {0, 0, 9, 9}, {1, 0}, {-1, 4}, {}, {}},
+      {"gaps in every side",
+       {0, 0, 20, 16},
+       {0, 0, 20, 16},
+       {0, 1},
+       {0, 0},
+       {},
+       {{6, 0, 14, 2}, {6, 14, 14, 16}, {0, 5, 2, 11}, {18, 5, 20, 11}}},
+      {"two clip rectangles", {2, 1, 18, 15}, {2, 1, 18, 15}, {1, 1}, {0, 0}, {{0, 0, 9, 16}, {11, 3, 20, 12}}, {}},
+      {"off the surface", {-3, -2, 30, 25}, {-3, -2, 30, 25}, {0, 0}, {0, 0}, {}, {}},
+      {"one row", {2, 5, 9, 6}, {2, 5, 9, 6}, {0, 0}, {0, 0}, {}, {}},
+      {"one column", {4, 1, 5, 9}, {4, 1, 5, 9}, {1, 0}, {0, 0}, {}, {}},
+      {"one pixel", {3, 3, 4, 4}, {3, 3, 4, 4}, {0, 0}, {0, 0}, {}, {}},
+      {"two by two", {3, 3, 5, 5}, {3, 3, 5, 5}, {0, 0}, {0, 0}, {}, {}},
+      {"three high", {2, 2, 9, 5}, {2, 2, 9, 5}, {0, 1}, {0, 0}, {}, {}},
+      {"huge to the far corner", {2, 3, INT32_MAX, INT32_MAX}, {2, 3, 40, 40}, {1, 1}, {0, 0}, {}, {}},
+      {"huge from the near corner", {INT32_MIN, INT32_MIN, 7, 9}, {-40, -41, 7, 9}, {2, 1}, {0, 0}, {}, {}},
+      {"all clipped away", {1, 1, 11, 7}, {1, 1, 11, 7}, {0, 0}, {0, 0}, {}, {{0, 0, 20, 16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<Surface>> drawn;
+    for (int way = 0; way < 2; ++way) {
+      HDC dc = windowDC(20, 16, kWhite, c.origin, c.clip);
+      SetViewportOrgEx(dc, c.viewport.x, c.viewport.y, nullptr);
+      for (const RECT& g : c.gaps) ExcludeClipRect(dc, g.left, g.top, g.right, g.bottom);
+      surface().clearDirty();
+      if (way == 0) {
+        ASSERT_TRUE(DrawFocusRect(dc, &c.rect));
+      } else {
+        focusRectByPoints(dc, c.byPoints);
+      }
+      drawn.push_back(surface_);
+    }
+    const Surface& fast = *drawn[0];
+    const Surface& byPoints = *drawn[1];
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 20; ++x) EXPECT_EQ(fast.at(x, y), byPoints.at(x, y)) << x << "," << y;
+    }
+    ASSERT_EQ(fast.dirty().size(), byPoints.dirty().size());
+    for (std::size_t i = 0; i < fast.dirty().size(); ++i) {
+      const RECT &a = fast.dirty()[i], &b = byPoints.dirty()[i];
+      EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+          << "dirty rectangle " << i;
+    }
+  }
 }
 
 // The colour of each pixel of a 6 x 6 edge, one character per pixel.
