@@ -43,10 +43,8 @@ bool FrameworkState::isStockObject(HGDIOBJ hObject) {
   return hObject != NULL && std::find(stockObjects_.begin(), stockObjects_.end(), hObject) != stockObjects_.end();
 }
 
-FrameworkState* state() {
-  System* system = System::current();
-  if (system == nullptr) return nullptr;
-  std::unique_ptr<AreaState>& slot = system->slot(Area::Framework);
+FrameworkState* makeState(System& system) {
+  std::unique_ptr<AreaState>& slot = system.slot(Area::Framework);
   if (!slot) slot = std::make_unique<FrameworkState>();
   return static_cast<FrameworkState*>(slot.get());
 }

@@ -75,9 +75,18 @@ class FrameworkState : public AreaState {
   bool stockObjectsKnown_ = false;
 };
 
+// Makes the running system's state (state() below, the first time).
+FrameworkState* makeState(System& system);
+
 // The state of the running system, made on first use; null when no system
 // runs (every framework call then fails the way its system call does).
-FrameworkState* state();
+// Inline: every dispatch asks, several times.
+inline FrameworkState* state() {
+  System* system = System::current();
+  if (system == nullptr) return nullptr;
+  if (AreaState* made = system->slot(Area::Framework).get()) return static_cast<FrameworkState*>(made);
+  return makeState(*system);
+}
 
 // The handling of one message by a message loop: what it makes lives one
 // level deeper than the loop, so the loop's idle time deletes it.
