@@ -49,18 +49,4 @@ FrameworkState* makeState(System& system) {
   return static_cast<FrameworkState*>(slot.get());
 }
 
-DispatchScope::DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
-  if (state_ == nullptr) return;
-  saved_ = state_->currentMessage_;
-  state_->currentMessage_ = &msg;
-  state_->enter();
-}
-
-DispatchScope::~DispatchScope() {
-  // The system may have ended inside the handler.
-  if (state_ == nullptr || state() != state_) return;
-  state_->leave();
-  state_->currentMessage_ = saved_;
-}
-
 }  // namespace dlr::afx

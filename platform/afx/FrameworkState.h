@@ -109,8 +109,19 @@ class NestingScope {
 // message, both given back when it ends. `msg` outlives the scope.
 class DispatchScope {
  public:
-  DispatchScope(FrameworkState* state, const MSG& msg);
-  ~DispatchScope();
+  // Inline: every message the framework handles opens one.
+  DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
+    if (state_ == nullptr) return;
+    saved_ = state_->currentMessage_;
+    state_->currentMessage_ = &msg;
+    state_->enter();
+  }
+  ~DispatchScope() {
+    // The system may have ended inside the handler.
+    if (state_ == nullptr || state() != state_) return;
+    state_->leave();
+    state_->currentMessage_ = saved_;
+  }
   DispatchScope(const DispatchScope&) = delete;
   DispatchScope& operator=(const DispatchScope&) = delete;
 
