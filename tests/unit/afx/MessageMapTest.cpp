@@ -219,8 +219,8 @@ TEST(MessageMap, RepeatedDispatchesKeepEachClassesAnswer) {
     EXPECT_TRUE(base.OnCmdMsg(100, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(base.OnCmdMsg(305, CN_COMMAND, nullptr, nullptr));
   }
-  EXPECT_EQ(derived.calls, (std::vector<std::string>{"derived both", "range", "derived both", "range", "derived both",
-                                                     "range"}));
+  EXPECT_EQ(derived.calls,
+            (std::vector<std::string>{"derived both", "range", "derived both", "range", "derived both", "range"}));
   EXPECT_EQ(base.calls, (std::vector<std::string>{"base both", "command 100", "base both", "command 100", "base both",
                                                   "command 100"}));
   EXPECT_EQ(inherited.calls, (std::vector<std::string>{"first", "first", "first"}));
