@@ -43,26 +43,10 @@ bool FrameworkState::isStockObject(HGDIOBJ hObject) {
   return hObject != NULL && std::find(stockObjects_.begin(), stockObjects_.end(), hObject) != stockObjects_.end();
 }
 
-FrameworkState* state() {
-  System* system = System::current();
-  if (system == nullptr) return nullptr;
-  std::unique_ptr<AreaState>& slot = system->slot(Area::Framework);
+FrameworkState* makeState(System& system) {
+  std::unique_ptr<AreaState>& slot = system.slot(Area::Framework);
   if (!slot) slot = std::make_unique<FrameworkState>();
   return static_cast<FrameworkState*>(slot.get());
-}
-
-DispatchScope::DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
-  if (state_ == nullptr) return;
-  saved_ = state_->currentMessage_;
-  state_->currentMessage_ = &msg;
-  state_->enter();
-}
-
-DispatchScope::~DispatchScope() {
-  // The system may have ended inside the handler.
-  if (state_ == nullptr || state() != state_) return;
-  state_->leave();
-  state_->currentMessage_ = saved_;
 }
 
 }  // namespace dlr::afx

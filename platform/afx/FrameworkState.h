@@ -75,9 +75,18 @@ class FrameworkState : public AreaState {
   bool stockObjectsKnown_ = false;
 };
 
+// Makes the running system's state (state() below, the first time).
+FrameworkState* makeState(System& system);
+
 // The state of the running system, made on first use; null when no system
 // runs (every framework call then fails the way its system call does).
-FrameworkState* state();
+// Inline: every dispatch asks, several times.
+inline FrameworkState* state() {
+  System* system = System::current();
+  if (system == nullptr) return nullptr;
+  if (AreaState* made = system->slot(Area::Framework).get()) return static_cast<FrameworkState*>(made);
+  return makeState(*system);
+}
 
 // The handling of one message by a message loop: what it makes lives one
 // level deeper than the loop, so the loop's idle time deletes it.
@@ -100,8 +109,19 @@ class NestingScope {
 // message, both given back when it ends. `msg` outlives the scope.
 class DispatchScope {
  public:
-  DispatchScope(FrameworkState* state, const MSG& msg);
-  ~DispatchScope();
+  // Inline: every message the framework handles opens one.
+  DispatchScope(FrameworkState* state, const MSG& msg) : state_(state) {
+    if (state_ == nullptr) return;
+    saved_ = state_->currentMessage_;
+    state_->currentMessage_ = &msg;
+    state_->enter();
+  }
+  ~DispatchScope() {
+    // The system may have ended inside the handler.
+    if (state_ == nullptr || state() != state_) return;
+    state_->leave();
+    state_->currentMessage_ = saved_;
+  }
   DispatchScope(const DispatchScope&) = delete;
   DispatchScope& operator=(const DispatchScope&) = delete;
 

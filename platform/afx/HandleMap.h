@@ -86,26 +86,9 @@ class HandleMap {
   }
 
   // Deletes the temporary objects made deeper than `depth`.
+  // Checked here so that the idle pass with nothing made costs no call.
   void deleteTemporaries(int depth) {
-    if (!retired_.empty()) deleteRetired(depth);
-    if (temporary_.empty()) return;
-    // The list of the last call is used again: the loop does this at
-    // every idle moment. A nested call (from a destructor) gets its own.
-    std::vector<std::unique_ptr<Object>> doomed = std::move(spare_);
-    for (auto it = temporary_.begin(); it != temporary_.end();) {
-      if (it->second.depth > depth) {
-        forget_(*it->second.object);
-        doomed.push_back(std::move(it->second.object));
-        auto node = temporary_.extract(it++);
-        // A few entries are kept for the temporaries of the next message.
-        if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
-      } else {
-        ++it;
-      }
-    }
-    // Deleted only now: a destructor may look into the map.
-    doomed.clear();
-    if (spare_.capacity() < doomed.capacity()) spare_ = std::move(doomed);
+    if (!retired_.empty() || !temporary_.empty()) deleteMade(depth);
   }
 
   // The lasting object of a handle, or null.
@@ -153,6 +136,28 @@ class HandleMap {
   }
 
  private:
+  void deleteMade(int depth) {
+    if (!retired_.empty()) deleteRetired(depth);
+    if (temporary_.empty()) return;
+    // The list of the last call is used again: the loop does this at
+    // every idle moment. A nested call (from a destructor) gets its own.
+    std::vector<std::unique_ptr<Object>> doomed = std::move(spare_);
+    for (auto it = temporary_.begin(); it != temporary_.end();) {
+      if (it->second.depth > depth) {
+        forget_(*it->second.object);
+        doomed.push_back(std::move(it->second.object));
+        auto node = temporary_.extract(it++);
+        // A few entries are kept for the temporaries of the next message.
+        if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
+      } else {
+        ++it;
+      }
+    }
+    // Deleted only now: a destructor may look into the map.
+    doomed.clear();
+    if (spare_.capacity() < doomed.capacity()) spare_ = std::move(doomed);
+  }
+
   struct Temporary {
     std::unique_ptr<Object> object;
     int depth;

@@ -199,6 +199,33 @@ TEST(MessageMap, CommandsMatchCodeAndIdRange) {
   EXPECT_EQ(t.calls, (std::vector<std::string>{"command 100", "edit 200 change", "range", "range"}));
 }
 
+// The same questions asked again, in turns, of classes that share a base:
+// each keeps its own answer, whatever was asked in between.
+TEST(MessageMap, RepeatedDispatchesKeepEachClassesAnswer) {
+  CBaseTarget base;
+  CDerivedTarget derived;
+  CNoMapTarget inherited;
+  for (int round = 0; round < 3; ++round) {
+    LRESULT result = 0;
+    EXPECT_TRUE(dispatch(derived, kMsgBoth, 0, 0, &result));
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(dispatch(base, kMsgBoth, 0, 0, &result));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(dispatch(base, kMsgTwice));
+    EXPECT_TRUE(dispatch(inherited, kMsgTwice));
+    EXPECT_FALSE(dispatch(derived, WM_USER + 99));
+    EXPECT_TRUE(derived.OnCmdMsg(305, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(derived.OnCmdMsg(310, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(base.OnCmdMsg(100, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(base.OnCmdMsg(305, CN_COMMAND, nullptr, nullptr));
+  }
+  EXPECT_EQ(derived.calls,
+            (std::vector<std::string>{"derived both", "range", "derived both", "range", "derived both", "range"}));
+  EXPECT_EQ(base.calls, (std::vector<std::string>{"base both", "command 100", "base both", "command 100", "base both",
+                                                  "command 100"}));
+  EXPECT_EQ(inherited.calls, (std::vector<std::string>{"first", "first", "first"}));
+}
+
 TEST(MessageMap, ReflectedEntriesAnswerOnlyReflectedMessages) {
   CDerivedTarget t;
   MessageArgs args;
