@@ -309,7 +309,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CWnd::Default() {
   FrameworkState* st = state();
   if (st == nullptr) return 0;
-  MSG msg = st->currentMessage();
+  const MSG& msg = st->currentMessage();
   return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 

@@ -141,8 +141,23 @@ LRESULT onNcActivate(UserState& us, HWND h, Window& w, bool active) {
   return TRUE;
 }
 
-LRESULT onSetText(UserState& us, HWND h, LPCSTR text) {
-  setWindowText(us, h, text);
+void storeText(UserState& us, HWND h, Window& w, LPCSTR text) {
+  // In place: the text's own buffer is reused (assign copes with text
+  // taken from the window itself).
+  if (isTextPointer(text)) {
+    w.text.assign(text, strnlen(text, kMaxText));
+  } else {
+    w.text.clear();
+  }
+  if (isTopLevel(us, w) && w.surface != host::kNoSurface) {
+    if (host::Host* host = currentHost()) host->setSurfaceTitle(w.surface, dlr::common::cp1252ToUtf8(w.text));
+  }
+  if ((w.style & WS_CAPTION) == WS_CAPTION) redrawFrame(us, h);
+  raiseEvent(us, EVENT_OBJECT_NAMECHANGE, h);
+}
+
+LRESULT onSetText(UserState& us, HWND h, Window& w, LPCSTR text) {
+  storeText(us, h, w, text);
   return TRUE;
 }
 
@@ -303,14 +318,7 @@ LRESULT onGetIcon(const Window& w, WPARAM which) {
 }  // namespace
 
 void setWindowText(UserState& us, HWND h, LPCSTR text) {
-  Window* w = us.window(h);
-  if (!w) return;
-  w->text = isTextPointer(text) ? std::string(text, strnlen(text, kMaxText)) : std::string();
-  if (isTopLevel(us, *w) && w->surface != host::kNoSurface) {
-    if (host::Host* host = currentHost()) host->setSurfaceTitle(w->surface, dlr::common::cp1252ToUtf8(w->text));
-  }
-  if ((w->style & WS_CAPTION) == WS_CAPTION) redrawFrame(us, h);
-  raiseEvent(us, EVENT_OBJECT_NAMECHANGE, h);
+  if (Window* w = us.window(h)) storeText(us, h, *w, text);
 }
 
 }  // namespace dlr::user
@@ -348,7 +356,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCMBUTTONDBLCLK:
       return ncMouse(*us, hWnd, Msg, wParam, lParam);
     case WM_SETTEXT:
-      return onSetText(*us, hWnd, reinterpret_cast<LPCSTR>(lParam));
+      return onSetText(*us, hWnd, *w, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:
       return onGetText(*w, wParam, reinterpret_cast<char*>(lParam));
     case WM_GETTEXTLENGTH:

@@ -642,8 +642,8 @@ int WINAPI GetDlgCtrlID(HWND hWnd) {
 
 // ---- Window text ----
 
+// A send to no window answers 0: each of these needs no check of its own.
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
-  if (!IsWindow(hWnd)) return FALSE;
   return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(isTextPointer(lpString) ? lpString : "")) ? TRUE
                                                                                                               : FALSE;
 }
@@ -651,12 +651,8 @@ BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   if (!lpString || nMaxCount <= 0) return 0;
   lpString[0] = '\0';
-  if (!IsWindow(hWnd)) return 0;
   return static_cast<int>(
       SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
-int WINAPI GetWindowTextLengthA(HWND hWnd) {
-  if (!IsWindow(hWnd)) return 0;
-  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int WINAPI GetWindowTextLengthA(HWND hWnd) { return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0)); }

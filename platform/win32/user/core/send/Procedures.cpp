@@ -8,18 +8,23 @@
 
 namespace dlr::user {
 
+LRESULT callProcedure(UserState& us, WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!proc) return 0;
+  // A handler that sends to itself without end fails here instead of
+  // running out of stack.
+  if (us.queue.sendDepth >= kMaxSendDepth) return 0;
+  ++us.queue.sendDepth;
+  const LRESULT result = proc(h, msg, wp, lp);
+  // The system may have ended inside the handler.
+  if (currentUser() == &us) --us.queue.sendDepth;
+  return result;
+}
+
 LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   // Reached from the entry points that found the running state.
   UserState* us = currentUser();
   DLR_ASSERT(us != nullptr);
-  if (!proc) return 0;
-  // A handler that sends to itself without end fails here instead of
-  // running out of stack.
-  if (us->queue.sendDepth >= kMaxSendDepth) return 0;
-  ++us->queue.sendDepth;
-  const LRESULT result = proc(h, msg, wp, lp);
-  if (currentUser() == us) --us->queue.sendDepth;
-  return result;
+  return callProcedure(*us, proc, h, msg, wp, lp);
 }
 
 // ---- Procedure values ----
@@ -71,7 +76,7 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   UserState* us = currentUser();
   Window* w = us ? us->window(hWnd) : nullptr;
   if (!w) return 0;
-  return callProcedure(w->proc, hWnd, Msg, wParam, lParam);
+  return callProcedure(*us, w->proc, hWnd, Msg, wParam, lParam);
 }
 
 LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -79,5 +84,5 @@ LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
   if (!us) return 0;
   // Takes the 32-bit procedure values of GetWindowLongA as well.
   WNDPROC proc = procedureOf(*us, reinterpret_cast<LONG_PTR>(lpPrevWndFunc), false);
-  return callProcedure(proc, hWnd, Msg, wParam, lParam);
+  return callProcedure(*us, proc, hWnd, Msg, wParam, lParam);
 }

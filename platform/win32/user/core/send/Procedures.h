@@ -12,6 +12,8 @@
 namespace dlr::user {
 
 LRESULT callProcedure(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The same, for a caller that already holds the running state.
+LRESULT callProcedure(UserState& us, WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // The procedure a GWL_WNDPROC value stands for, or null.
 WNDPROC procedureOf(UserState& us, LONG_PTR value, bool narrow);
 LONG procedureValue(UserState& us, WNDPROC proc);
