@@ -774,6 +774,7 @@ struct FontEngine::Impl {
   // of the face name. Emptied whenever `fonts` is.
   struct Recent {
     LOGFONTA lf{};
+    std::size_t nameLength = 0;  // of lf's face name, worked out once
     int dpi = 0;
     Font* font = nullptr;
   };
@@ -782,12 +783,12 @@ struct FontEngine::Impl {
 
   Font* recalled(const LOGFONTA& lf, int dpi) const {
     for (const Recent& r : recent) {
-      if (r.font && r.dpi == dpi && sameRequest(r.lf, lf)) return r.font;
+      if (r.font && r.dpi == dpi && sameRequest(r.lf, r.nameLength, lf)) return r.font;
     }
     return nullptr;
   }
   void remember(const LOGFONTA& lf, int dpi, Font* font) {
-    recent[nextRecent] = Recent{lf, dpi, font};
+    recent[nextRecent] = Recent{lf, strnlen(lf.lfFaceName, LF_FACESIZE), dpi, font};
     nextRecent = (nextRecent + 1) % recent.size();
   }
   void forgetRecent() {
@@ -795,14 +796,15 @@ struct FontEngine::Impl {
     nextRecent = 0;
   }
 
-  // The same font key for certain: the fields it is made of, equal.
-  static bool sameRequest(const LOGFONTA& a, const LOGFONTA& b) {
+  // The same font key for certain: the fields it is made of, equal. `n` is
+  // the length of a's face name; b's name is the same when its first n
+  // characters are a's and it ends there.
+  static bool sameRequest(const LOGFONTA& a, std::size_t n, const LOGFONTA& b) {
     if (a.lfHeight != b.lfHeight || a.lfWeight != b.lfWeight || a.lfItalic != b.lfItalic ||
         a.lfUnderline != b.lfUnderline || a.lfStrikeOut != b.lfStrikeOut || a.lfPitchAndFamily != b.lfPitchAndFamily) {
       return false;
     }
-    const std::size_t n = strnlen(a.lfFaceName, LF_FACESIZE);
-    return n == strnlen(b.lfFaceName, LF_FACESIZE) && std::memcmp(a.lfFaceName, b.lfFaceName, n) == 0;
+    return (n == LF_FACESIZE || b.lfFaceName[n] == '\0') && std::memcmp(a.lfFaceName, b.lfFaceName, n) == 0;
   }
 
   ~Impl() {

@@ -279,6 +279,16 @@ TEST_F(TextEngineTest, EachFieldOfTheRequestTellsFontsApartAndFontsSurviveTheCac
   struck.lfStrikeOut = TRUE;
   fixed.lfPitchAndFamily = FF_MODERN;
   std::strcpy(other.lfFaceName, "MS Sans Seri");
+  LOGFONTA longer = base;
+  std::strcpy(longer.lfFaceName, "MS Sans Serifs");
+  EXPECT_NE(&font(longer), first) << "a name that goes on past the first one's";
+  // A name filling the whole field, with no terminator, is one request.
+  LOGFONTA full = base;
+  std::memset(full.lfFaceName, 'a', LF_FACESIZE);
+  LOGFONTA fullAgain = full;
+  EXPECT_EQ(&font(fullAgain), &font(full));
+  fullAgain.lfFaceName[LF_FACESIZE - 1] = 'b';
+  EXPECT_NE(&font(fullAgain), &font(full));
   EXPECT_GT(font(taller).metrics().height, first->metrics().height);
   EXPECT_EQ(font(bold).metrics().weight, FW_BOLD);
   EXPECT_TRUE(font(italic).metrics().italic);
