@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace dlr::host::x11 {
 namespace {
@@ -19,6 +20,22 @@ namespace {
 // Updates up to this many pixels (a needle's sweep, a caret, a list's
 // rows) go through shared memory; whole frames through the socket.
 constexpr std::size_t kStagingPixels = std::size_t{1} << 16;
+
+// The part of r inside a width x height surface, or nothing.
+std::optional<Rect> withinSurface(const Rect& r, int width, int height) {
+  const int x0 = std::max(0, r.x);
+  const int y0 = std::max(0, r.y);
+  const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The window shows its background there.
+void clearArea(xcb_connection_t* c, xcb_window_t window, const Rect& r) {
+  xcb_clear_area(c, 0, window, static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                 static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h));
+}
 
 }  // namespace
 
@@ -264,13 +281,7 @@ void X11Host::presentInPlace(XSurface& s, const SharedPixels& memory, std::span<
     s.pixmapOf = &memory;
   } else {
     for (const Rect& r : dirty) {
-      const int x0 = std::max(0, r.x);
-      const int y0 = std::max(0, r.y);
-      const int x1 = static_cast<int>(std::min<std::int64_t>(memory.width, std::int64_t{r.x} + r.w));
-      const int y1 = static_cast<int>(std::min<std::int64_t>(memory.height, std::int64_t{r.y} + r.h));
-      if (x1 <= x0 || y1 <= y0) continue;
-      xcb_clear_area(c_, 0, s.window, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
-                     static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+      if (const std::optional<Rect> in = withinSurface(r, memory.width, memory.height)) clearArea(c_, s.window, *in);
     }
   }
   xcb_flush(c_);
@@ -306,15 +317,10 @@ void X11Host::present(SurfaceId id, const std::uint32_t* pixels, int width, int 
     xcb_clear_area(c_, 0, s->window, 0, 0, 0, 0);
   } else {
     for (const Rect& r : dirty) {
-      const int x0 = std::max(0, r.x);
-      const int y0 = std::max(0, r.y);
-      const int x1 = static_cast<int>(std::min<std::int64_t>(width, std::int64_t{r.x} + r.w));
-      const int y1 = static_cast<int>(std::min<std::int64_t>(height, std::int64_t{r.y} + r.h));
-      if (x1 <= x0 || y1 <= y0) continue;
-      put(x0, y0, x1 - x0, y1 - y0);
-      // The window shows its background there: the new pixels.
-      xcb_clear_area(c_, 0, s->window, static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
-                     static_cast<std::uint16_t>(x1 - x0), static_cast<std::uint16_t>(y1 - y0));
+      const std::optional<Rect> in = withinSurface(r, width, height);
+      if (!in) continue;
+      put(in->x, in->y, in->w, in->h);
+      clearArea(c_, s->window, *in);  // the new pixels
     }
   }
   xcb_flush(c_);

@@ -116,19 +116,9 @@ std::vector<RECT> effectiveClip(const DeviceContext& dc) {
   return rects::intersect(base, rects::disjoint(dc.clip));
 }
 
-namespace {
-
-bool sameRects(std::span<const RECT> a, std::span<const RECT> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
-    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-  });
-}
-
-}  // namespace
-
 bool keptClipIsCurrent(const DeviceContext& dc) {
   const DeviceContext::ClipCache& c = dc.clipCache;
-  return sameRects(c.targetAsIs ? dc.target.clip : c.result, effectiveClip(dc));
+  return rects::same(c.targetAsIs ? dc.target.clip : c.result, effectiveClip(dc));
 }
 
 const std::vector<RECT>& refreshClip(const DeviceContext& dc) {

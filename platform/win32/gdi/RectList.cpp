@@ -107,4 +107,10 @@ RECT bounds(std::span<const RECT> list) {
   return b;
 }
 
+bool same(std::span<const RECT> a, std::span<const RECT> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+  });
+}
+
 }  // namespace dlr::gdi::rects

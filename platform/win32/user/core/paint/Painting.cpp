@@ -51,12 +51,6 @@ int paintDcCount(const UserState& us) {
       std::count_if(us.windowDcs.begin(), us.windowDcs.end(), [](const WindowDc& d) { return d.paint; }));
 }
 
-bool sameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
-    return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-  });
-}
-
 POINT originInSurface(const UserState& us, const Window& w, bool clientOnly) {
   return clientOnly ? clientOriginInSurface(us, w) : windowOriginInSurface(us, w);
 }
@@ -65,7 +59,7 @@ POINT originInSurface(const UserState& us, const Window& w, bool clientOnly) {
 bool keptIsCurrent(const UserState& us, const Window& w, bool clientOnly, const Window::KeptRegion& k) {
   const POINT o = originInSurface(us, w, clientOnly);
   return k.top == topLevelOf(const_cast<UserState&>(us), const_cast<Window*>(&w)) && o.x == k.origin.x &&
-         o.y == k.origin.y && sameRects(k.rects, freshVisibleRegion(us, w, clientOnly));
+         o.y == k.origin.y && gdi::rects::same(k.rects, freshVisibleRegion(us, w, clientOnly));
 }
 
 // What a DC of the window (or its client area) starts from: worked out

@@ -26,5 +26,7 @@ std::vector<RECT> intersect(std::span<const RECT> a, std::span<const RECT> b);
 std::vector<RECT> subtract(std::span<const RECT> list, const RECT& r);
 // The smallest rectangle holding the list; empty (all zero) for none.
 RECT bounds(std::span<const RECT> list);
+// The same rectangles in the same order.
+bool same(std::span<const RECT> a, std::span<const RECT> b);
 
 }  // namespace dlr::gdi::rects
